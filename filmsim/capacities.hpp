@@ -1,0 +1,13 @@
+#pragma once
+
+// Fixed table sizes of the engine: everything is sized once, nothing grows during a run.
+inline constexpr int max_atoms = 800;
+inline constexpr int max_lastrand = 60;
+inline constexpr int max_dehnrand = 20;
+inline constexpr int max_fixrand = 21;
+inline constexpr int max_lager = 20;
+inline constexpr int max_subsys = 64;
+inline constexpr int energy_history_len = 2100;
+inline constexpr int curve_history_len = 20000;
+// Per-thread force buffers of the pair kernel; more threads than this share the work of these.
+inline constexpr int max_pair_threads = 8;

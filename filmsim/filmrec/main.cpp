@@ -1,0 +1,120 @@
+// Headless recorder: the start-up and frames of a simulating run without windows, driven by a
+// key script, always writing "film.dat" and "energie.dat" in the run's folder.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "key_script.hpp"
+#include "keys.hpp"
+#include "progress.hpp"
+#include "run.hpp"
+
+namespace {
+struct Options {
+    std::string dir = ".";
+    long frames = -1;
+    std::string script;
+    bool seeded = false;
+    unsigned long seed = 0;
+};
+
+// The recorder draws nothing; these scales only steer the chart references, which no record holds.
+constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
+
+void usage()
+{
+    std::fprintf(stderr, "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N]\n");
+}
+
+bool parse_number(const char* text, unsigned long& out)
+{
+    char* end = nullptr;
+    if (!*text || *text == '-') return false;
+    out = std::strtoul(text, &end, 10);
+    return *end == '\0';
+}
+
+bool parse_options(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        unsigned long n = 0;
+        if (arg == "--dir")
+            o.dir = value;
+        else if (arg == "--script")
+            o.script = value;
+        else if (arg == "--frames" && parse_number(value, n))
+            o.frames = static_cast<long>(n);
+        else if (arg == "--seed" && parse_number(value, n)) {
+            o.seeded = true;
+            o.seed = n;
+        } else
+            return false;
+    }
+    return true;
+}
+
+// Frames the run will take, for the progress bar; 0 when only the strain limit or 'q' can end it.
+long expected_frames(const RunState& s, const Options& o)
+{
+    if (o.frames >= 0) return o.frames;
+    const int spf = s.par.steps_per_frame;
+    return s.par.step_limit > 0 && s.par.step_limit % spf == 0 ? s.par.step_limit / spf : 0;
+}
+
+RunState state;
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse_options(argc, argv, o)) {
+        usage();
+        return 1;
+    }
+    std::vector<ScriptEntry> script;
+    std::string error;
+    if (!o.script.empty() && !read_key_script(o.script, script, error)) {
+        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+        return 1;
+    }
+    if (chdir(o.dir.c_str()) != 0) {
+        std::fprintf(stderr, "filmrec: %s: cannot enter the folder (%s)\n", o.dir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    RunState& s = state;
+    InputTexts texts;
+    if (!load_inputs(s, texts, error, true)) {
+        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+        return 1;
+    }
+    s.par.write_records = 1;
+    seed_random(s.random, o.seeded ? static_cast<std::uint32_t>(o.seed) : static_cast<std::uint32_t>(std::time(nullptr)));
+    announce_start(s, texts, recorder_settings);
+    if (!start_simulation(s, texts, true, error)) {
+        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+        return 1;
+    }
+    s.paused = 0;
+    ProgressBar bar(stderr, expected_frames(s, o));
+    std::size_t next_entry = 0;
+    bool quit = false;
+    for (long frame = 0; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
+        for (; next_entry < script.size() && script[next_entry].frame <= frame; ++next_entry)
+            for (char key : script[next_entry].keys)
+                if (on_key(s, static_cast<unsigned char>(key)) == KeyOutcome::quit) quit = true;
+        if (quit) break;
+        if (idle_step(s) == FrameOutcome::end) quit = true;
+        bar.show(frame + 1);
+    }
+    bar.finish();
+    close_records(s);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "run_state.hpp"
+
+// Per-frame tables of the pair kernel: species kinds, pair coefficients, inverse masses, load
+// counts and subsystem membership. Cheap (linear in the atom count), so it runs every frame and
+// a re-read of "parameter.dat" takes effect at the next frame without further bookkeeping.
+void prepare_pair_tables(RunState& s);
+
+// Lennard-Jones forces and potential energy of all pairs at the current positions, each
+// unordered pair evaluated once: pair.fx, pair.fy, step.epot and step.epot_sub.
+void compute_pair_terms(RunState& s);
+
+// Atom counts from which the pair loop is shared between threads; below it the start-up cost
+// of the threads outweighs the work.
+inline constexpr int parallel_pair_threshold = 160;
