@@ -1,0 +1,35 @@
+#include "piston_box.h"
+
+#include <cmath>
+
+namespace dravik {
+
+bool SetTemperature(PistonBox& box, double temperature)
+{
+    // A negative temperature would ask the walls for an imaginary speed.
+    if (!std::isfinite(temperature) || temperature < 0.0)
+        return false;
+    box.Temperature = temperature;
+    box.WallSpeedSq = 2.0 * temperature;
+    return true;
+}
+
+bool SetInitialPressure(PistonBox& box, double pressure)
+{
+    // The pressure is also the piston's mass in an impact; a negative mass
+    // (and -1 in particular, a division by zero) has no meaning there.
+    if (!std::isfinite(pressure) || pressure < 0.0)
+        return false;
+    box.InitialPressure = pressure;
+    return true;
+}
+
+bool SetParticleCount(PistonBox& box, int count)
+{
+    if (count < 0 || count > MaxParticles)
+        return false;
+    box.ParticleCount = count;
+    return true;
+}
+
+}  // namespace dravik
