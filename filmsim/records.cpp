@@ -34,6 +34,8 @@ void read_film_frame(RunState& s)
     // file, the first character of the first head line).
     const int first = std::fgetc(f);
     if (first == EOF || first == 0xFF) {
+        // Leave the end mark in place so that every later call meets the same end.
+        if (first == 0xFF) std::ungetc(first, f);
         s.paused = 1;
         return;
     }

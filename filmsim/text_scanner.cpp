@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t max_input_bytes = 4 * 1024 * 1024;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A number must be the whole token: "0,01" is a fault, not 0 followed by a label ",01".
+bool token_ends(const char* p) { return *p == '\0' || is_space(*p) || static_cast<unsigned char>(*p) == 0xFF; }
 }  // namespace
 
 bool TextScanner::open(const char* file_name)
@@ -99,7 +102,7 @@ bool TextScanner::try_int_i(int& out)
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(begin, &end, 0);  // base 0: the "%i" rules, 0x hex and leading-0 octal
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX || !token_ends(end)) return false;
     pos_ += static_cast<std::size_t>(end - begin);
     out = static_cast<int>(v);
     return true;
@@ -117,7 +120,7 @@ bool TextScanner::real(double& out, const char* what)
     const char* begin = text_.c_str() + pos_;
     char* end = nullptr;
     double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v)) return missing(what);
+    if (end == begin || !std::isfinite(v) || !token_ends(end)) return missing(what);
     pos_ += static_cast<std::size_t>(end - begin);
     out = v;
     return true;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "input_files.hpp"
+#include "lattice.hpp"
+
+namespace {
+std::unique_ptr<RunState> state_with_masses()
+{
+    auto s = std::make_unique<RunState>();
+    s->par.lj.m_g = 1.0;
+    s->par.lj.m_r = 3.0;
+    return s;
+}
+
+// Cell and length atoms among the first three, so that every case below is a sound file.
+const char* head = "zelle 1 2 3 1 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n";
+
+TEST(Lattice, ReadsHeadAtomsAndMessages)
+{
+    TempDir dir;
+    dir.write("nullage.dat", lattice_text());
+    auto s = state_with_masses();
+    std::string console, error;
+    ASSERT_TRUE(read_lattice(*s, console, error)) << error;
+    EXPECT_EQ(s->nt, 6);
+    EXPECT_EQ(console, "counter=6\nnt=6\nnullagen gelesen!\nmges=12.000000\n");
+    EXPECT_EQ(s->cell_atoms[0], 0);
+    EXPECT_EQ(s->cell_atoms[2], 4);
+    EXPECT_EQ(s->elong_atom_a, 2);
+    EXPECT_EQ(s->elong_atom_b, 0);
+    EXPECT_EQ(s->box_xmin, -4);
+    EXPECT_EQ(s->box_ymax, 3);
+    EXPECT_EQ(s->farbe[1], 'r');
+    EXPECT_DOUBLE_EQ(s->atoms.x[2], 1.109);
+    EXPECT_DOUBLE_EQ(s->atoms.x_prev[2], 1.109);
+    EXPECT_DOUBLE_EQ(s->atoms.y_prev[5], 0.5545);
+}
+
+TEST(Lattice, AtomCountIsTheNumberOfTheLastAtomLine)
+{
+    const std::string atoms = "1 g 0 0\n2 r 1 0\n3 x 2 0\n4 g 3 0\n5 r 4 0";
+    const struct {
+        const char* name;
+        std::string tail;
+        int nt;
+    } cases[] = {
+        {"no final line end", atoms, 5},
+        {"final line end", atoms + "\n", 5},
+        {"blank lines after", atoms + "\n\n  \n", 5},
+        {"last line numbered 3", "1 g 0 0\n2 r 1 0\n3 x 2 0\n4 g 3 0\n3 r 4 0\n", 3},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("nullage.dat", head + c.tail);
+        auto s = state_with_masses();
+        std::string console, error;
+        ASSERT_TRUE(read_lattice(*s, console, error)) << c.name << ": " << error;
+        EXPECT_EQ(s->nt, c.nt) << c.name;
+    }
+}
+
+TEST(Lattice, OtherLettersWeighAsR)
+{
+    TempDir dir;
+    dir.write("nullage.dat", std::string(head) + "1 g 0 0\n2 x 1 0\n3 r 2 0\n4 g 3 0\n5 x 4 0\n");
+    auto s = state_with_masses();
+    std::string console, error;
+    ASSERT_TRUE(read_lattice(*s, console, error)) << error;
+    EXPECT_EQ(s->mges, 1 + 3 + 3 + 1 + 3);
+    EXPECT_EQ(atom_mass(*s, 1), 3.0);
+}
+
+TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
+{
+    std::string many;
+    for (int i = 1; i <= 801; ++i) many += std::to_string(i) + " g " + std::to_string(i) + " 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"cell atom outside", "zelle 1 2 9 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n",
+         "cell atom 9 is not an atom number from 1 to 4"},
+        {"too many atoms", std::string(head) + many, "holds 801 atoms, more than the 800"},
+        {"no atoms", head, "holds no atom lines"},
+        {"two atoms at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 0\n4 r 3 0\n5 g 4 0\n",
+         "atoms 1 and 3 stand at the same place"},
+        {"length atoms at one x", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 1\n4 r 3 0\n5 g 4 0\n",
+         "the two length atoms have the same x"},
+        {"bad coordinate", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 zero\n4 r 3 0\n5 g 4 0\n",
+         "nullage.dat: line 7: a y position expected, found \"zero\""},
+        {"short line count", "zelle 1 2 5 4\n", "nullage.dat: ends before the fifth cell number"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("nullage.dat", c.text);
+        auto s = state_with_masses();
+        s->nt = 1;
+        s->atoms.x[0] = 42;
+        std::string console, error;
+        EXPECT_FALSE(read_lattice(*s, console, error)) << c.name;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(s->nt, 1) << c.name;
+        EXPECT_EQ(s->atoms.x[0], 42) << c.name;
+    }
+}
+
+struct SetCase {
+    const char* name;
+    std::string text;
+    int count;
+};
+
+TEST(SetFiles, CountOnlyTheEntriesThatAreThere)
+{
+    const SetCase cases[] = {
+        {"three entries, no final line end", "last rand\n4\n5\n6", 3},
+        {"three entries and a final line end", "last rand\n4\n5\n6\n", 3},
+        {"blank line between entries", "last rand\n4\n\n5\n", 2},
+        {"label only", "last rand", 0},
+        {"label and line end", "last rand\n", 0},
+    };
+    for (const SetCase& c : cases) {
+        TempDir dir;
+        dir.write("nullage.dat", lattice_text());
+        dir.write("lastrand.dat", c.text);
+        auto s = state_with_masses();
+        std::string console, error;
+        ASSERT_TRUE(read_lattice(*s, console, error));
+        console.clear();
+        ASSERT_TRUE(read_lastrand(*s, console, error)) << c.name << ": " << error;
+        EXPECT_EQ(s->sets.n_lastrand, c.count) << c.name;
+        EXPECT_EQ(console.rfind("Anzahl Atome auf Lastrand:" + std::to_string(c.count) + "\n", 0), 0u) << console;
+    }
+}
+
+TEST(SetFiles, EchoLinesAndIndicesOfEveryFile)
+{
+    TempDir dir;
+    write_inputs(dir);
+    auto s = state_with_masses();
+    std::string console, error;
+    ASSERT_TRUE(read_lattice(*s, console, error));
+    std::string last, dehn, fix, sub, lager;
+    ASSERT_TRUE(read_lastrand(*s, last, error) && read_dehnrand(*s, dehn, error) && read_fixrand(*s, fix, error) &&
+                read_subsys(*s, sub, error) && read_lager(*s, lager, error))
+        << error;
+    EXPECT_EQ(last, "Anzahl Atome auf Lastrand:3\nlastrand[0] = 4\nlastrand[1] = 5\nlastrand[2] = 6\nlastrand.dat gelesen!\n");
+    EXPECT_EQ(dehn, "Anzahl Atome auf Dehnrand:1\ndehnrand[0] = 3\ndehnrand.dat gelesen!\n");
+    EXPECT_EQ(fix, "Anzahl Atome auf Fixrand:2\nfixrand[0] = 1\nfixrand[1] = 2\nfixrand.dat gelesen!\n");
+    EXPECT_EQ(sub, "2 Atome im Subsys!\nsubsys[0] = 2\nsubsys[1] = 5\nsubsys.dat gelesen!\n");
+    // The bearing line shows the index already reduced by one.
+    EXPECT_EQ(lager, "Anzahl Gleitlager-Atome:1\nlager[0][0] = 0 \t lager[0][1] = 1\nlager.dat gelesen!\n");
+    EXPECT_EQ(s->sets.lastrand[0], 3);
+    EXPECT_EQ(s->sets.subsys[1], 4);
+    EXPECT_EQ(s->sets.lager[0].atom, 0);
+    EXPECT_EQ(s->sets.lager[0].axis, 1);
+}
+
+TEST(SetFiles, FaultsAreRefused)
+{
+    std::string over = "dehn rand";
+    for (int i = 0; i < 21; ++i) over += "\n1";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"dehnrand.dat", "dehn rand\n7", "dehnrand.dat: atom number 7 is not an atom number from 1 to 6"},
+        {"dehnrand.dat", "dehn rand\n0", "atom number 0 is not"},
+        {"dehnrand.dat", over, "dehnrand.dat: holds more than 20 atoms"},
+        {"dehnrand.dat", "dehn rand\n1\nzwei\n", "dehnrand.dat: line 3: an atom number expected, found \"zwei\""},
+        {"lager.dat", "gleit lager atome\n1\n", "lager.dat: ends before an axis flag"},
+        {"dehnrand.dat", std::string("dehn ") + std::string(60, 'r'), "label word longer than 59 characters"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir);
+        dir.write(c.file, c.text);
+        auto s = state_with_masses();
+        std::string console, error;
+        ASSERT_TRUE(read_lattice(*s, console, error));
+        const bool ok = std::string(c.file) == "lager.dat" ? read_lager(*s, console, error) : read_dehnrand(*s, console, error);
+        EXPECT_FALSE(ok) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "input_files.hpp"
+#include "keys.hpp"
+#include "run.hpp"
+
+namespace {
+constexpr BuildSettings settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 20, 1000, 1, 60, 60, -1};
+
+int count_lines(const std::string& text)
+{
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+// Start-up as the program runs it, without windows.
+std::unique_ptr<RunState> start(std::string* console = nullptr)
+{
+    auto s = std::make_unique<RunState>();
+    InputTexts texts;
+    std::string error;
+    if (console) testing::internal::CaptureStdout();
+    EXPECT_TRUE(load_inputs(*s, texts, error)) << error;
+    seed_random(s->random, 5);
+    announce_start(*s, texts, settings);
+    const bool ok = s->par.run_mode == 1 ? start_simulation(*s, texts, s->par.write_records == 1, error)
+                                         : start_playback(*s, texts, error);
+    if (console) *console = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ok) << error;
+    return s;
+}
+
+TEST(Run, SimulationStartPrintsInOrderAndStaysPaused)
+{
+    TempDir dir;
+    write_inputs(dir);
+    std::string console;
+    auto s = start(&console);
+    const std::regex expected(
+        "counter=6\nnt=6\nnullagen gelesen!\nmges=6.000000\n"
+        "nt ist:6tau0=6.5707e-13\t dimlos=0.690785\n"
+        "Anzahl Atome auf Lastrand:3\n(lastrand.*\n){3}lastrand.dat gelesen!\n"
+        "Anzahl Atome auf Dehnrand:1\ndehnrand.*\ndehnrand.dat gelesen!\n"
+        "Anzahl Atome auf Fixrand:2\n(fixrand.*\n){2}fixrand.dat gelesen!\n"
+        "2 Atome im Subsys!\n(subsys.*\n){2}subsys.dat gelesen!\n"
+        "Anzahl Gleitlager-Atome:1\nlager.*\nlager.dat gelesen!\n"
+        "nl=2\\.2[0-9]{5}\n");
+    EXPECT_TRUE(std::regex_match(console, expected)) << console;
+    EXPECT_DOUBLE_EQ(s->sim_time, s->par.dt);
+    EXPECT_EQ(s->hist.ekin_scale, 20);
+    EXPECT_EQ(idle_step(*s), FrameOutcome::go_on);
+    EXPECT_EQ(s->step_count, 0) << "nothing moves before 'w'";
+    close_records(*s);
+    EXPECT_EQ(dir.read("film.dat"), "");
+}
+
+TEST(Run, StepLimitEndsTheRunAfterItsFrameIsRecorded)
+{
+    for (int limit : {30, 25}) {
+        TempDir dir;
+        write_inputs(dir, parameter_text(1, 1, 10, limit));
+        auto s = start();
+        on_key(*s, 'w');
+        int frames = 0;
+        while (frames < 5 && idle_step(*s) == FrameOutcome::go_on) ++frames;
+        close_records(*s);
+        if (limit == 30) {
+            EXPECT_EQ(frames, 2) << "the third frame ends the run";
+            EXPECT_EQ(count_lines(dir.read("energie.dat")), 3);
+            EXPECT_EQ(count_lines(dir.read("film.dat")), 3 * (6 + 2));
+        } else {
+            EXPECT_EQ(frames, 5) << "a limit that is no multiple of the frame is never met";
+        }
+    }
+}
+
+TEST(Run, StrainAboveAQuarterEndsTheRun)
+{
+    TempDir dir;
+    write_inputs(dir);
+    auto s = start();
+    // Hold every atom so the elongation stays where it is put.
+    s->par.fix_boundary = 1;
+    s->sets.n_fixrand = 0;
+    for (int i = 0; i < s->nt; ++i) s->sets.fixrand[s->sets.n_fixrand++] = i;
+    s->sets.n_lager = 0;
+    s->sets.n_dehnrand = 0;
+    s->paused = 0;
+    s->atoms.x[s->elong_atom_a] = s->atoms.x_prev[s->elong_atom_a] = s->atoms.x[s->elong_atom_b] + 1.25;
+    s->nl = 1.0;
+    EXPECT_EQ(idle_step(*s), FrameOutcome::go_on) << "exactly a quarter goes on";
+    s->nl = 0.999;
+    EXPECT_EQ(idle_step(*s), FrameOutcome::end);
+    close_records(*s);
+}
+
+TEST(Run, NoRecordsUnlessSwitchedOnExactly)
+{
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 2, 10, 0));
+    auto s = start();
+    on_key(*s, 'w');
+    idle_step(*s);
+    close_records(*s);
+    EXPECT_NE(access("film.dat", F_OK), 0);
+    EXPECT_NE(access("energie.dat", F_OK), 0);
+}
+
+TEST(Run, BadInputIsRefusedBeforeAnyRecordIsTouched)
+{
+    const struct {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"fixrand.dat", "fix rand\n99", "fixrand.dat: atom number 99"},
+        {"lager.dat", nullptr, "lager.dat: cannot be opened"},
+        {"nullage.dat", "zelle", "nullage.dat: ends before a cell atom"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir);
+        dir.write("film.dat", "precious film");
+        dir.write("energie.dat", "precious energies");
+        if (c.text)
+            dir.write(c.file, c.text);
+        else
+            std::remove(c.file);
+        auto s = std::make_unique<RunState>();
+        InputTexts texts;
+        std::string error;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(load_inputs(*s, texts, error));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing is shown before every input is checked";
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(dir.read("film.dat"), "precious film");
+        EXPECT_EQ(dir.read("energie.dat"), "precious energies");
+    }
+    TempDir dir;
+    write_inputs(dir, parameter_text(0));
+    auto s = std::make_unique<RunState>();
+    InputTexts texts;
+    std::string error;
+    EXPECT_FALSE(load_inputs(*s, texts, error));
+    EXPECT_EQ(error.rfind("film.dat: cannot be opened", 0), 0u) << error;
+}
+
+TEST(Run, PlaybackShowsTheRecordedRun)
+{
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1, 10, 50));
+    {
+        auto rec = start();
+        on_key(*rec, 'w');
+        on_key(*rec, 'p');
+        while (idle_step(*rec) == FrameOutcome::go_on) {
+        }
+        close_records(*rec);
+    }
+    const std::string energies = dir.read("energie.dat");
+    ASSERT_EQ(count_lines(energies), 5);
+    write_inputs(dir, parameter_text(0, 1, 10, 50));
+    std::string console;
+    auto s = start(&console);
+    // The lattice reader's lines appear twice, "nl=" not at all.
+    EXPECT_EQ(console.find("nullagen gelesen!"), console.find("counter=6") + 15);
+    EXPECT_NE(console.rfind("nullagen gelesen!"), console.find("nullagen gelesen!"));
+    EXPECT_EQ(console.find("nl="), std::string::npos);
+    EXPECT_EQ(s->hist.energy_pos, 1);
+    EXPECT_EQ(s->step_count, 10);
+    EXPECT_EQ(s->hist.ekin_ref, s->means.ekin_mean);
+    EXPECT_EQ(s->control.control_mode, 0);
+    EXPECT_EQ(s->paused, 1);
+
+    on_key(*s, 'w');
+    for (int k = 0; k < 4; ++k) idle_step(*s);
+    EXPECT_EQ(s->paused, 0);
+    EXPECT_EQ(s->hist.ekin_hist[0], 0.0) << "the first frame is not stored";
+    EXPECT_EQ(s->step_count, 50);
+    EXPECT_EQ(s->hist.energy_pos, 5);
+    // The last frame's load against the elongation of its positions.
+    EXPECT_NEAR(s->hist.load_hist[4], s->means.load_mean, 1e-12);
+    EXPECT_NEAR(s->hist.elong_hist[4], s->atoms.x[2] - s->atoms.x[0] - s->nl, 1e-12);
+
+    idle_step(*s);
+    EXPECT_EQ(s->paused, 1) << "end of film";
+    EXPECT_EQ(s->hist.energy_pos, 6);
+    EXPECT_EQ(s->hist.ekin_hist[5], s->hist.ekin_hist[4]) << "the end stores the last frame once more";
+    on_key(*s, 'w');
+    idle_step(*s);
+    EXPECT_EQ(s->paused, 1);
+    EXPECT_EQ(s->hist.energy_pos, 7);
+    on_key(*s, 'n');
+    EXPECT_EQ(s->hist.energy_pos, 7);
+    close_records(*s);
+}
+}  // namespace
