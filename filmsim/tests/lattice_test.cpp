@@ -92,6 +92,8 @@ TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
         {"bad coordinate", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 zero\n4 r 3 0\n5 g 4 0\n",
          "nullage.dat: line 7: a y position expected, found \"zero\""},
         {"short line count", "zelle 1 2 5 4\n", "nullage.dat: ends before the fifth cell number"},
+        {"box without extent", "zelle 1 2 3 1 1 0\ndehnung 3 1\nbox 0 0 -3 3\nnr typ\n1 g 0 0\n2 r 1 0\n3 g 2 0\n",
+         "nullage.dat: the box has no extent to show"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -1,0 +1,117 @@
+#include "animation_window.hpp"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "colour.hpp"
+
+int animation_width(const RunState& s) { return static_cast<int>((std::fabs(s.box_xmin) + std::fabs(s.box_xmax)) * 20); }
+int animation_height(const RunState& s) { return static_cast<int>((std::fabs(s.box_ymin) + std::fabs(s.box_ymax)) * 20); }
+
+namespace {
+int create_window(const char* title, WindowPos pos, int width, int height)
+{
+    glutInitWindowPosition(pos.x, pos.y);
+    glutInitWindowSize(width, height);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    return glutCreateWindow(title);
+}
+}  // namespace
+
+void create_windows(int* argc, char** argv, const RunState& s, const BuildSettings& build, ViewState& view)
+{
+    glutInit(argc, argv);
+    // Closing any window ends the main loop and then the process with exit(0), which flushes and
+    // closes the record files like every other end of the program.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    const int w = animation_width(s), h = animation_height(s);
+    std::printf("w=%i\th=%i\n", w, h);
+    std::fflush(stdout);
+    view.anim_window = create_window("Animation", build.anim_window_pos, w, h);
+    view.ekin_window = create_window("Mean Kinetic Energy vs. Time", build.ekin_window_pos, 400, 220);
+    view.epot_window = create_window("Mean Potential Energy vs. Time", build.epot_window_pos, 400, 220);
+    if (build.with_load_window)
+        view.load_window = create_window("Load vs. Deformation", build.load_window_pos, 400, 220);
+}
+
+void init_window_gl()
+{
+    glEnable(GL_POINT_SMOOTH);
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+}
+
+void reshape_animation_view(const RunState& s, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(s.box_xmin, s.box_xmax, s.box_ymin, s.box_ymax, 12, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, 12);
+}
+
+void draw_text(void* font, const char* text)
+{
+    for (const char* c = text; *c; ++c) glutBitmapCharacter(font, *c);
+}
+
+void draw_animation(RunState& s, ViewState& view)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 14, 0, 0, 0, 0, 1, 0);
+
+    glPushMatrix();
+    const TemperatureState t = temperature_state(s);
+    view.temp_label = t.label;
+    glColor3f(t.colour.r, t.colour.g, t.colour.b);
+    glPushMatrix();
+    glRasterPos2d(1.5, s.box_ymax + 0.5);
+    draw_text(GLUT_BITMAP_HELVETICA_18, view.temp_label);
+    glPopMatrix();
+    glBegin(GL_LINE_STRIP);
+    glVertex3d(s.box_xmin - 0.2, s.box_ymin - 0.2, 0);
+    glVertex3d(s.box_xmax + 0.2, s.box_ymin - 0.2, 0);
+    glVertex3d(s.box_xmax + 0.2, s.box_ymax + 0.2, 0);
+    glVertex3d(s.box_xmin - 0.2, s.box_ymax + 0.2, 0);
+    glVertex3d(s.box_xmin - 0.2, s.box_ymin - 0.2, 0);
+    glEnd();
+    glPopMatrix();
+
+    glPushMatrix();
+    glColor3f(1, 1, 1);
+    view.control_label = control_label_for(s.control.control_mode);
+    glRasterPos2d(-s.box_xmax, s.box_ymax + 0.5);
+    draw_text(GLUT_BITMAP_HELVETICA_18, view.control_label);
+    glPopMatrix();
+
+    // With walls the atoms are shown where they are; the zeros also go into the next film frame.
+    if (s.par.walls == 1) {
+        s.step.rotation = 0;
+        s.step.com_x = 0;
+        s.step.com_y = 0;
+    }
+    glRotated(-s.step.rotation * 180 / 3.14159, 0, 0, 1);
+    const double cx = s.step.com_x, cy = s.step.com_y;
+    for (int i = 0; i < s.nt; ++i) {
+        glPushMatrix();
+        const Rgb c = atom_colour(s, i);
+        glColor3f(c.r, c.g, c.b);
+        glPointSize(6);
+        glBegin(GL_POINTS);
+        glVertex2d(s.atoms.x[i] - cx, s.atoms.y[i] - cy);
+        glEnd();
+        glPopMatrix();
+    }
+    glColor3f(1, 1, 0);
+    glBegin(GL_LINE_STRIP);
+    for (int k : {0, 1, 2, 3, 0}) glVertex2d(s.atoms.x[s.cell_atoms[k]] - cx, s.atoms.y[s.cell_atoms[k]] - cy);
+    glEnd();
+}

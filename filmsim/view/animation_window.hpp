@@ -1,0 +1,21 @@
+#pragma once
+#include "build_settings.hpp"
+#include "run_state.hpp"
+#include "view_state.hpp"
+
+// Animation window size: 20 pixels per length unit of box extent, truncated.
+int animation_width(const RunState& s);
+int animation_height(const RunState& s);
+
+// Initialises GLUT (a closed window ends the process through the normal exit, which closes the
+// records) and creates the build's windows; prints "w=%i\th=%i\n".
+void create_windows(int* argc, char** argv, const RunState& s, const BuildSettings& build, ViewState& view);
+
+// Per-window set-up: round points, black clear colour, projection matrix current.
+void init_window_gl();
+
+void reshape_animation_view(const RunState& s, int width, int height);
+// The picture of one redraw, without the buffer swap; sets the chosen labels in `view`.
+void draw_animation(RunState& s, ViewState& view);
+
+void draw_text(void* font, const char* text);

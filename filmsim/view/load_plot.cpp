@@ -1,0 +1,44 @@
+#include <GL/gl.h>
+
+#include "plot_windows.hpp"
+
+void reshape_load_plot(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-8, 8, -100, 100, 10, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -12);
+}
+
+void draw_load_plot(const RunState& s)
+{
+    const Histories& h = s.hist;
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.4f, 0.4f, 0.4f, 0);
+    glBegin(GL_LINES);
+    for (int y = -100; y <= 100; y += 10) {
+        if (y == 0)
+            glColor3f(0, 0.5f, 0.5f);
+        else
+            glColor3f(0.6f, 0.5f, 0.5f);
+        glVertex2d(-8, y);
+        glVertex2d(8, y);
+    }
+    for (int x = -8; x <= 8; ++x) {
+        if (x == 0)
+            glColor3f(0, 0.5f, 0.5f);
+        else
+            glColor3f(0.6f, 0.5f, 0.5f);
+        glVertex2d(x, -100);
+        glVertex2d(x, 100);
+    }
+    glEnd();
+    // 32 plot units per unit strain: the grid spans the strains at which a run ends.
+    glColor3f(1, 1, 0);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < h.curve_pos; ++i) glVertex2d(h.elong_hist[i] / s.nl * 32, h.load_scale * h.load_hist[i]);
+    glEnd();
+}
