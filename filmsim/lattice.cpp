@@ -152,7 +152,7 @@ bool read_lattice(RunState& s, std::string& console, std::string& error)
     if (!check_atoms(in, x, y, nt, head.elong_a - 1, head.elong_b - 1)) return error = in.error(), false;
     // The Animation window is 20 pixels per unit of box extent: a box without extent has no window.
     if ((std::fabs(head.box[0]) + std::fabs(head.box[1])) * 20 < 1 || (std::fabs(head.box[2]) + std::fabs(head.box[3])) * 20 < 1)
-        return error = in.fail("the box has no extent to show"), false;
+        return in.fail("the box has no extent to show"), error = in.error(), false;
 
     s.nt = nt;
     for (int i = 0; i < nt; ++i) {
