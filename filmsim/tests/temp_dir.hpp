@@ -32,9 +32,10 @@ public:
     {
         std::ofstream(path_ + "/" + name, std::ios::binary) << text;
     }
-    std::string read(const std::string& name) const
+    std::string read(const std::string& name) const { return read_from(path_ + "/" + name); }
+    static std::string read_from(const std::string& file)
     {
-        std::ifstream in(path_ + "/" + name, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();

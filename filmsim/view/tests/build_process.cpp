@@ -1,0 +1,103 @@
+#include "build_process.hpp"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+std::string output_of(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+}  // namespace
+
+BuildProcess::BuildProcess(const std::string& program, const std::string& dir) : pid_(fork()), running_(true)
+{
+    if (pid_ == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+BuildProcess::~BuildProcess()
+{
+    if (running_) wait_exit(0);
+}
+
+unsigned long BuildProcess::window(const std::string& title, double seconds) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const std::string ids =
+            output_of("xdotool search --pid " + std::to_string(pid_) + " --name '^" + title + "$' 2>/dev/null");
+        if (!ids.empty()) return std::stoul(ids);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+void BuildProcess::key(unsigned long window, const std::string& key) const
+{
+    output_of("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+}
+
+void BuildProcess::close(unsigned long window) const
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+}
+
+int BuildProcess::wait_exit(double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            running_ = false;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    running_ = false;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Geometry window_geometry(unsigned long window)
+{
+    const std::string info = output_of("xwininfo -id " + std::to_string(window));
+    auto field = [&info](const char* label) {
+        const std::size_t at = info.find(label);
+        int value = -1;
+        if (at != std::string::npos) std::sscanf(info.c_str() + at + std::string(label).size(), "%d", &value);
+        return value;
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}

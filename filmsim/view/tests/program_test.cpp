@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "build_process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+std::string program(const std::string& build) { return std::string(PROGRAM_DIR) + "/" + build; }
+
+int count_lines(const std::string& text)
+{
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+// The sample crystal (35 atoms, box of 253 x 208 pixels) with the run mode and records switched
+// as given, optionally with a step limit.
+void sample_folder(const TempDir& dir, int run_mode, int write_records, int step_limit = 0)
+{
+    for (const char* f : {"nullage.dat", "lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat", "lager.dat"})
+        dir.write(f, TempDir::read_from(std::string(SAMPLE_DIR) + "/" + f));
+    std::string p = TempDir::read_from(std::string(SAMPLE_DIR) + "/parameter.dat");
+    p = std::regex_replace(p, std::regex("Schreiben\\(1=ja\\)\n[0-9]+ [0-9]+"),
+                           "Schreiben(1=ja)\n" + std::to_string(run_mode) + " " + std::to_string(write_records));
+    p = std::regex_replace(p, std::regex("Schrittgrenze: n\n[0-9]+"), "Schrittgrenze: n\n" + std::to_string(step_limit));
+    dir.write("parameter.dat", p);
+}
+
+void record_film(const TempDir& dir, int frames)
+{
+    const std::string command = std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' --seed 3 --frames " +
+                                std::to_string(frames) + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+struct BuildWindows {
+    const char* build;
+    int anim_x, anim_y, ekin_x, ekin_y, epot_x, epot_y, load_x, load_y;
+};
+
+TEST(Program, EachBuildOpensItsWindowsWhereItSays)
+{
+    const BuildWindows builds[] = {
+        {"quenby", 50, 10, 550, 10, 550, 270, 550, 517}, {"tovik", 20, 10, 580, 10, 580, 270, -1, -1},
+        {"marlo", 50, 50, 550, 50, 550, 315, -1, -1},    {"sadrel", 70, 50, 530, 50, 530, 315, -1, -1},
+        {"pembly", 50, 10, 550, 10, 550, 270, -1, -1},
+    };
+    TempDir dir;
+    sample_folder(dir, 0, 0);
+    record_film(dir, 5);
+    for (const BuildWindows& b : builds) {
+        BuildProcess p(program(b.build), dir.path());
+        const unsigned long anim = p.window("Animation");
+        const unsigned long ekin = p.window("Mean Kinetic Energy vs. Time");
+        const unsigned long epot = p.window("Mean Potential Energy vs. Time");
+        ASSERT_TRUE(anim && ekin && epot) << b.build << ": " << dir.read("err.txt");
+        const Geometry a = window_geometry(anim), k = window_geometry(ekin), e = window_geometry(epot);
+        EXPECT_EQ(a.x, b.anim_x) << b.build;
+        EXPECT_EQ(a.y, b.anim_y) << b.build;
+        EXPECT_EQ(a.width, 253) << b.build;
+        EXPECT_EQ(a.height, 208) << b.build;
+        EXPECT_EQ(k.x, b.ekin_x) << b.build;
+        EXPECT_EQ(k.y, b.ekin_y) << b.build;
+        EXPECT_EQ(k.width, 400) << b.build;
+        EXPECT_EQ(k.height, 220) << b.build;
+        EXPECT_EQ(e.x, b.epot_x) << b.build;
+        EXPECT_EQ(e.y, b.epot_y) << b.build;
+        const unsigned long load = p.window("Load vs. Deformation", b.load_x < 0 ? 0.5 : 10);
+        if (b.load_x < 0) {
+            EXPECT_EQ(load, 0u) << b.build << " has no load window";
+        } else {
+            ASSERT_NE(load, 0u);
+            const Geometry l = window_geometry(load);
+            EXPECT_EQ(l.x, b.load_x);
+            EXPECT_EQ(l.y, b.load_y);
+            EXPECT_EQ(l.width, 400);
+        }
+        p.key(anim, "q");
+        EXPECT_EQ(p.wait_exit(10), 0) << b.build;
+    }
+}
+
+TEST(Program, ASimulationRunsByKeysAndEndsWithCompleteRecords)
+{
+    TempDir dir;
+    sample_folder(dir, 1, 1);
+    BuildProcess p(program("marlo"), dir.path());
+    const unsigned long anim = p.window("Animation");
+    ASSERT_NE(anim, 0u) << dir.read("err.txt");
+    pause_for(0.3);
+    EXPECT_EQ(dir.read("energie.dat"), "") << "nothing runs before 'w'";
+    p.key(anim, "w");
+    pause_for(1.0);
+    p.key(anim, "q");
+    ASSERT_EQ(p.wait_exit(10), 0);
+    const int frames = count_lines(dir.read("energie.dat"));
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(count_lines(dir.read("film.dat")), frames * (35 + 2));
+    const std::regex start("counter=35\nnt=35\nnullagen gelesen!\nmges=35.000000\nnt ist:35tau0=[^\n]*\n"
+                           "w=253\th=208\nAnzahl Atome auf Lastrand:0\n[^]*lager.dat gelesen!\nnl=[0-9.]+\n");
+    EXPECT_TRUE(std::regex_match(dir.read("out.txt"), start)) << dir.read("out.txt");
+
+    // The film just recorded plays back.
+    sample_folder(dir, 0, 0);
+    BuildProcess playback(program("marlo"), dir.path());
+    const unsigned long shown = playback.window("Animation");
+    ASSERT_NE(shown, 0u);
+    playback.key(shown, "w");
+    pause_for(0.5);
+    playback.key(shown, "q");
+    EXPECT_EQ(playback.wait_exit(10), 0);
+    const std::string console = dir.read("out.txt");
+    EXPECT_EQ(console.find("nl="), std::string::npos);
+    EXPECT_NE(console.find("nullagen gelesen!"), console.rfind("nullagen gelesen!"));
+    EXPECT_EQ(dir.read("err.txt"), "");
+    EXPECT_EQ(count_lines(dir.read("energie.dat")), frames) << "playback writes nothing";
+}
+
+TEST(Program, TheStepLimitAndAClosedWindowEndTheRunCleanly)
+{
+    TempDir dir;
+    sample_folder(dir, 1, 1, 200);
+    {
+        BuildProcess p(program("quenby"), dir.path());
+        const unsigned long anim = p.window("Animation");
+        ASSERT_NE(anim, 0u);
+        p.key(anim, "w");
+        EXPECT_EQ(p.wait_exit(20), 0);
+        EXPECT_EQ(count_lines(dir.read("energie.dat")), 10);
+        EXPECT_EQ(count_lines(dir.read("film.dat")), 10 * 37);
+    }
+    sample_folder(dir, 1, 1);
+    BuildProcess p(program("tovik"), dir.path());
+    const unsigned long epot = p.window("Mean Potential Energy vs. Time");
+    ASSERT_NE(epot, 0u);
+    p.key(epot, "w");
+    pause_for(0.5);
+    p.close(epot);
+    EXPECT_EQ(p.wait_exit(10), 0);
+    const int frames = count_lines(dir.read("energie.dat"));
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(count_lines(dir.read("film.dat")), frames * 37);
+}
+
+TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
+{
+    TempDir dir;
+    sample_folder(dir, 1, 1);
+    dir.write("film.dat", "a film recorded earlier");
+    dir.write("fixrand.dat", "fix rand\n36");
+    BuildProcess p(program("sadrel"), dir.path());
+    EXPECT_EQ(p.wait_exit(10), 1);
+    EXPECT_EQ(dir.read("err.txt"), "sadrel: fixrand.dat: atom number 36 is not an atom number from 1 to 35\n");
+    EXPECT_EQ(dir.read("out.txt"), "");
+    EXPECT_EQ(dir.read("film.dat"), "a film recorded earlier");
+
+    sample_folder(dir, 0, 0);
+    std::remove((dir.path() + "/film.dat").c_str());
+    BuildProcess playback(program("pembly"), dir.path());
+    EXPECT_EQ(playback.wait_exit(10), 1);
+    EXPECT_EQ(dir.read("err.txt").rfind("pembly: film.dat: cannot be opened", 0), 0u) << dir.read("err.txt");
+}
+}  // namespace
