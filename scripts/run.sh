@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and records the sample crystal's film headless.
+# Installs what is missing, builds, lays out and records the five films, and starts the launcher.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
-work="$root/build/sample"
-rm -rf "$work" && mkdir -p "$work"
-cp "$root"/films/sample/*.dat "$work"/
-"$root/build/bin/filmrec" --dir "$work" --frames 500 --seed 1
-echo "Recorded $work/film.dat and $work/energie.dat"
+"$root/scripts/layout-films.sh"
+"$root/scripts/record-films.sh"
+cd "$root/build/films"
+exec "$root/build/bin/launcher"
