@@ -1,0 +1,66 @@
+#include "film_summary.hpp"
+
+namespace {
+void cell_angles(const FilmFrame& frame, const std::vector<Cell>& cells, std::vector<double>& out)
+{
+    out.clear();
+    for (const Cell& c : cells) out.push_back(cell_shear_angle(frame.x, frame.y, c));
+}
+}  // namespace
+
+bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& windows, FilmSummary& out,
+                    std::string& error)
+{
+    ReferenceLattice lattice;
+    std::vector<Cell> cells;
+    std::vector<EnergyLine> log;
+    if (!read_reference_lattice(dir + "/nullage.dat", lattice, error) || !lattice_cells(lattice, cells, error) ||
+        !read_energy_log(dir + "/energie.dat", log, error))
+        return false;
+    FilmSummary s;
+    s.atoms = static_cast<int>(lattice.atoms.size());
+    s.cells = static_cast<int>(cells.size());
+    s.energy_lines = static_cast<int>(log.size());
+    s.nl = lattice.atoms[lattice.elong_atom_a].x - lattice.atoms[lattice.elong_atom_b].x;
+    for (const CheckWindow& w : windows) {
+        WindowFigures f{w};
+        if (w.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.frames, f.marked, error)
+                                                : !load_loop(log, w.frames, s.nl, f.loop, error)) {
+            error = dir + "/energie.dat: window " + w.name + ": " + error;
+            return false;
+        }
+        s.windows.push_back(f);
+    }
+
+    FilmReader film;
+    if (!film.open(dir + "/film.dat", s.atoms, error)) return false;
+    FilmFrame frame;
+    std::vector<double> angles;
+    while (film.next(frame, error)) {
+        const int f = film.frames_read() - 1;
+        if (s.lost_frame < 0) {
+            const int lost = isolated_atom(frame.x, frame.y, neighbour_radius);
+            if (lost >= 0) {
+                s.lost_frame = f;
+                s.lost_atom = lost;
+            }
+        }
+        cell_angles(frame, cells, angles);
+        s.end_shares = variant_shares(angles, variant_threshold_deg);
+        for (WindowFigures& w : s.windows)
+            if (w.window.kind == CheckWindow::Kind::angles && f >= w.window.frames.first && f < w.window.frames.last) {
+                const double n = w.window.frames.last - w.window.frames.first;
+                w.shares.plus += s.end_shares.plus / n;
+                w.shares.minus += s.end_shares.minus / n;
+            }
+    }
+    if (!error.empty()) return false;
+    s.frames = film.frames_read();
+    if (s.frames != s.energy_lines) {
+        error = dir + ": film.dat holds " + std::to_string(s.frames) + " frames but energie.dat " +
+                std::to_string(s.energy_lines) + " lines";
+        return false;
+    }
+    out = std::move(s);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "measures.hpp"
+#include "recipe.hpp"
+
+// Cells beyond this shear angle count as one of the two variants.
+inline constexpr double variant_threshold_deg = 8.0;
+// An atom with no other atom this close has left the body.
+inline constexpr double neighbour_radius = 1.5;
+
+struct WindowFigures {
+    CheckWindow window;
+    MarkedCellAngle marked{};  // angles windows
+    VariantShares shares{};    // angles windows: mean over the window's frames
+    LoadLoop loop{};           // loop windows
+};
+
+struct FilmSummary {
+    int atoms = 0;
+    int cells = 0;
+    int frames = 0;          // frames of "film.dat"
+    int energy_lines = 0;    // lines of "energie.dat"
+    double nl = 0;           // x distance of the two length atoms in "nullage.dat"
+    int lost_frame = -1;     // first frame (from 0) with an atom that has no neighbour, or -1
+    int lost_atom = -1;      // that atom (from 0)
+    VariantShares end_shares{};  // the last frame
+    std::vector<WindowFigures> windows;
+};
+
+// Reads "nullage.dat", "energie.dat" and "film.dat" of `dir` and works out the figures.
+bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& windows, FilmSummary& out,
+                    std::string& error);

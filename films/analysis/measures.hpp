@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "cells.hpp"
+#include "film_files.hpp"
+
+// A range of frames [first, last), counted from 0 like the lines of "energie.dat".
+struct FrameRange {
+    int first, last;
+};
+
+// The marked cell's logged shear angle (field 16) over a range of frames.
+struct MarkedCellAngle {
+    double mean_abs;  // mean of |angle|, degrees
+    double mean;      // mean of the signed angle, degrees
+};
+
+// False when the range is empty or runs past the log.
+bool marked_cell_angle(const std::vector<EnergyLine>& log, FrameRange range, MarkedCellAngle& out,
+                       std::string& error);
+
+// Shares of the cells in the two shear variants: angle above +threshold, below -threshold.
+struct VariantShares {
+    double plus, minus;
+};
+
+VariantShares variant_shares(const std::vector<double>& angles, double threshold);
+
+// An atom with no other atom within `radius`, or -1 when every atom has a neighbour.
+int isolated_atom(const std::vector<double>& x, const std::vector<double>& y, double radius);
+
+// The load-deformation curve of a load cycle in load control: the load (field 13) stands on
+// plateaus, and each plateau's strain is the mean of field 14 over its second half divided by
+// `nl`, so the jumps of the body have settled.
+struct LoadPlateau {
+    double load, strain;
+};
+
+struct LoadLoop {
+    std::vector<LoadPlateau> loading, unloading;  // up to and including the top load, then after it
+    double max_strain;  // largest frame strain in the range
+    double widest_gap;  // largest |unloading - loading| strain at a load both branches hold
+    double gap_load;    // the load where that gap is
+    double area;        // area enclosed by the plateau points, load times strain
+};
+
+// False when the range is empty or runs past the log, or `nl` is not positive.
+bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, LoadLoop& out, std::string& error);

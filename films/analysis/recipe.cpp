@@ -1,0 +1,88 @@
+#include "recipe.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// A recipe is a handful of lines; anything bigger is not a recipe.
+constexpr std::streamsize max_recipe_bytes = 65536;
+constexpr long max_frames = 100000000;
+
+bool count(const std::string& text, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v > static_cast<unsigned long long>(max_frames)) return false;
+    out = static_cast<long>(v);
+    return true;
+}
+}  // namespace
+
+bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error)
+{
+    Recipe r;
+    bool has_seed = false, has_frames = false;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream in(line);
+        std::vector<std::string> w;
+        for (std::string s; in >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        const std::string where = file_name + ": line " + std::to_string(number) + ": ";
+        long a = 0, b = 0;
+        if ((w[0] == "seed" || w[0] == "frames") && w.size() == 2 && count(w[1], a)) {
+            if (w[0] == "seed") {
+                r.seed = static_cast<unsigned long>(a);
+                has_seed = true;
+            } else {
+                r.frames = a;
+                has_frames = true;
+            }
+        } else if ((w[0] == "angles" || w[0] == "loop") && w.size() == 4 && count(w[2], a) && count(w[3], b)) {
+            if (a >= b) {
+                error = where + "the window's first frame must come before its last";
+                return false;
+            }
+            const auto kind = w[0] == "angles" ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
+            r.windows.push_back({kind, w[1], {static_cast<int>(a), static_cast<int>(b)}});
+        } else {
+            error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\" or \"loop NAME FIRST LAST\"";
+            return false;
+        }
+    }
+    if (!has_seed || !has_frames) {
+        error = file_name + ": needs a line \"seed N\" and a line \"frames N\"";
+        return false;
+    }
+    for (const CheckWindow& w : r.windows)
+        if (w.frames.last > r.frames) {
+            error = file_name + ": window " + w.name + " ends after the last of the " + std::to_string(r.frames) +
+                    " frames";
+            return false;
+        }
+    out = std::move(r);
+    return true;
+}
+
+bool read_recipe(const std::string& file_name, Recipe& out, std::string& error)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    if (!in) {
+        error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string text(max_recipe_bytes + 1, '\0');
+    in.read(text.data(), max_recipe_bytes + 1);
+    text.resize(in.gcount());
+    if (in.gcount() > max_recipe_bytes) {
+        error = file_name + ": is too big for a recipe";
+        return false;
+    }
+    return parse_recipe(file_name, text, out, error);
+}

@@ -1,0 +1,82 @@
+// Prints the figures of a recorded film folder: whether every atom stays with the body, the
+// marked cell's angle and the variant shares over the recipe's windows, the variant shares at
+// the end, and the load-deformation loop of a load cycle.
+#include <cstdio>
+#include <string>
+
+#include "film_summary.hpp"
+
+namespace {
+void usage()
+{
+    std::fprintf(stderr, "usage: filmcheck [--recipe FILE] DIR\n"
+                         "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
+                         "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report.\n");
+}
+
+void print_window(const WindowFigures& w)
+{
+    const FrameRange r = w.window.frames;
+    if (w.window.kind == CheckWindow::Kind::angles) {
+        std::printf("%-10s frames %5d-%5d  marked cell: mean |angle| %5.1f deg, mean angle %+5.1f deg;"
+                    "  cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",
+                    w.window.name.c_str(), r.first, r.last, w.marked.mean_abs, w.marked.mean, variant_threshold_deg,
+                    100 * w.shares.plus, variant_threshold_deg, 100 * w.shares.minus);
+        return;
+    }
+    const LoadLoop& l = w.loop;
+    std::printf("%-10s frames %5d-%5d  load loop: max strain %.3f, widest gap %.3f at load %.3f, area %.4f\n",
+                w.window.name.c_str(), r.first, r.last, l.max_strain, l.widest_gap, l.gap_load, l.area);
+    std::printf("%-10s   load  strain up  strain down\n", "");
+    for (const LoadPlateau& up : l.loading) {
+        std::printf("%-10s %6.3f  %8.3f", "", up.load, up.strain);
+        for (const LoadPlateau& down : l.unloading)
+            if (down.load > up.load - 1e-5 && down.load < up.load + 1e-5) {
+                std::printf("  %10.3f", down.strain);
+                break;
+            }
+        std::printf("\n");
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir, recipe_file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--recipe" && i + 1 < argc)
+            recipe_file = argv[++i];
+        else if (dir.empty() && !arg.empty() && arg[0] != '-')
+            dir = arg;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        usage();
+        return 2;
+    }
+    std::string error;
+    Recipe recipe;
+    if (!recipe_file.empty() && !read_recipe(recipe_file, recipe, error)) {
+        std::fprintf(stderr, "filmcheck: %s\n", error.c_str());
+        return 1;
+    }
+    FilmSummary s;
+    if (!summarize_film(dir, recipe.windows, s, error)) {
+        std::fprintf(stderr, "filmcheck: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d atoms, %d cells, %d frames\n", dir.c_str(), s.atoms, s.cells, s.frames);
+    if (s.lost_frame < 0)
+        std::printf("atoms      every atom keeps a neighbour within %.1f in every frame\n", neighbour_radius);
+    else
+        std::printf("atoms      atom %d has no neighbour within %.1f in frame %d\n", s.lost_atom + 1, neighbour_radius,
+                    s.lost_frame);
+    for (const WindowFigures& w : s.windows) print_window(w);
+    std::printf("end        last frame: cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",
+                variant_threshold_deg, 100 * s.end_shares.plus, variant_threshold_deg, 100 * s.end_shares.minus);
+    return 0;
+}
