@@ -33,4 +33,6 @@ int CountSpinEdit::valueFromText(const QString& text) const
     return static_cast<int>(std::clamp<qlonglong>(v, minimum(), maximum()));
 }
 
+void CountSpinEdit::fixup(QString& input) const { input = QString::number(valueFromText(input)); }
+
 }  // namespace dravik

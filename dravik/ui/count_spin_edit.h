@@ -17,6 +17,8 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     int valueFromText(const QString& text) const override;
+    // Leaving the field shows the value it reads as.
+    void fixup(QString& input) const override;
 };
 
 }  // namespace dravik
