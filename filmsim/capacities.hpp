@@ -9,5 +9,5 @@ inline constexpr int max_lager = 20;
 inline constexpr int max_subsys = 64;
 inline constexpr int energy_history_len = 2100;
 inline constexpr int curve_history_len = 20000;
-// Per-thread force buffers of the pair kernel; more threads than this share the work of these.
-inline constexpr int max_pair_threads = 8;
+// Parts of the shared pair loop, each with force buffers of its own; at most this many threads work on it.
+inline constexpr int pair_lanes = 8;

@@ -1,6 +1,8 @@
 #include "pair_forces.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -9,16 +11,16 @@
 namespace {
 unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 1 : 2; }
 
-// Forces of the pairs (i, j > i) on rows begin, begin + stride, ...; results go to one
-// thread's buffers. dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
-void pair_rows(const RunState& s, int begin, int stride, double* fx, double* fy, double& epot)
+// Forces of the pairs (i, j > i) for rows first..last-1, into one thread's buffers; returns their
+// energy. dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
+double pair_rows(const RunState& s, int first, int last, double* fx, double* fy)
 {
     const int n = s.nt;
     const double* x = s.atoms.x;
     const double* y = s.atoms.y;
     const PairWork& w = s.pair;
     double e = 0;
-    for (int i = begin; i < n - 1; i += stride) {
+    for (int i = first; i < last; ++i) {
         const double xi = x[i], yi = y[i];
         const double* c12 = w.c12[w.kind[i]];
         const double* c6 = w.c6[w.kind[i]];
@@ -42,7 +44,15 @@ void pair_rows(const RunState& s, int begin, int stride, double* fx, double* fy,
         fy[i] += fyi;
         e += ei;
     }
-    epot = e;
+    return e;
+}
+
+// The row at which `pairs` pairs of the triangle lie before it: rows i hold n - 1 - i pairs.
+int first_row(int n, double pairs)
+{
+    const double m = n - 0.5;
+    const double row = m - std::sqrt(std::max(0.0, m * m - 2.0 * pairs));
+    return std::clamp(static_cast<int>(std::lround(row)), 0, n);
 }
 
 double pair_energy(const RunState& s, int i, int j)
@@ -90,50 +100,79 @@ void prepare_pair_tables(RunState& s)
         if (w.in_subsys[j]) w.subsys_members[w.n_subsys_members++] = j;
 }
 
+namespace {
+// All lanes, on `threads` threads.
+void pair_lanes_on(RunState& s, int threads)
+{
+    PairWork& w = s.pair;
+    const int n = s.nt;
+    const double pairs = 0.5 * n * (n - 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int lane = 0; lane < pair_lanes; ++lane) {
+        double* fx = w.fx_lane[lane];
+        double* fy = w.fy_lane[lane];
+        std::fill_n(fx, n, 0.0);
+        std::fill_n(fy, n, 0.0);
+        w.epot_lane[lane] =
+            pair_rows(s, first_row(n, pairs * lane / pair_lanes), first_row(n, pairs * (lane + 1) / pair_lanes), fx, fy);
+    }
+}
+
+// Threads pay only while the other core is free: on a busy desktop a waiting thread can hold a
+// step up for a whole time slice. So both ways are timed as the run goes, the faster one is
+// used, and the other is tried again now and then.
+int pair_threads(const PairWork& w)
+{
+    int most = 1;
+#ifdef _OPENMP
+    most = std::min(omp_get_max_threads(), pair_lanes);
+#endif
+    if (most == 1) return 1;
+    const PairPacing& p = w.pacing;
+    int way;
+    if (p.cost[1] == 0)
+        way = 1;
+    else if (p.cost[0] == 0)
+        way = 0;
+    else
+        way = p.cost[1] < p.cost[0] ? 1 : 0;
+    if (p.steps % pacing_probe_interval == pacing_probe_interval - 1) way = 1 - way;
+    return way == 1 ? most : 1;
+}
+}  // namespace
+
 void compute_pair_terms(RunState& s)
 {
     PairWork& w = s.pair;
     const int n = s.nt;
-    int threads = 1;
-#ifdef _OPENMP
-    if (n >= parallel_pair_threshold) threads = std::min(omp_get_max_threads(), max_pair_threads);
-#endif
-    if (threads == 1) {
+    if (n < parallel_pair_threshold) {
         std::fill_n(w.fx, n, 0.0);
         std::fill_n(w.fy, n, 0.0);
-        pair_rows(s, 0, 1, w.fx, w.fy, s.step.epot);
+        s.step.epot = pair_rows(s, 0, n, w.fx, w.fy);
     } else {
-#pragma omp parallel num_threads(threads)
-        {
-#ifdef _OPENMP
-            const int t = omp_get_thread_num();
-            const int team = omp_get_num_threads();
-#else
-            const int t = 0, team = 1;
-#endif
-            double* fx = w.fx_part[t];
-            double* fy = w.fy_part[t];
-            std::fill_n(fx, n, 0.0);
-            std::fill_n(fy, n, 0.0);
-            // Rows alternate between threads so that the shrinking rows of the triangle share out evenly.
-            pair_rows(s, t, team, fx, fy, w.epot_part[t]);
-#pragma omp barrier
-#pragma omp for schedule(static)
-            for (int j = 0; j < n; ++j) {
-                double sx = 0, sy = 0;
-                for (int k = 0; k < team; ++k) {
-                    sx += w.fx_part[k][j];
-                    sy += w.fy_part[k][j];
-                }
-                w.fx[j] = sx;
-                w.fy[j] = sy;
+        // The triangle of pairs is cut into lanes of equal work, each summed into its own buffers,
+        // and the lanes are added in a fixed order: the result is the same bit for bit however
+        // many threads share the lanes, so a film is reproducible on every machine.
+        const int threads = pair_threads(w);
+        const auto start = std::chrono::steady_clock::now();
+        pair_lanes_on(s, threads);
+        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        PairPacing& p = w.pacing;
+        double& known = p.cost[threads > 1 ? 1 : 0];
+        known = known == 0 ? cost : 0.8 * known + 0.2 * cost;
+        p.steps += 1;
+
+        double e = 0;
+        for (int lane = 0; lane < pair_lanes; ++lane) e += w.epot_lane[lane];
+        s.step.epot = e;
+        for (int j = 0; j < n; ++j) {
+            double sx = 0, sy = 0;
+            for (int lane = 0; lane < pair_lanes; ++lane) {
+                sx += w.fx_lane[lane][j];
+                sy += w.fy_lane[lane][j];
             }
-#pragma omp single
-            {
-                double e = 0;
-                for (int k = 0; k < team; ++k) e += w.epot_part[k];
-                s.step.epot = e;
-            }
+            w.fx[j] = sx;
+            w.fy[j] = sy;
         }
     }
     // The subsystem holds at most 64 atoms: its pairs are summed apart rather than burdening

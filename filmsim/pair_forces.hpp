@@ -10,6 +10,8 @@ void prepare_pair_tables(RunState& s);
 // unordered pair evaluated once: pair.fx, pair.fy, step.epot and step.epot_sub.
 void compute_pair_terms(RunState& s);
 
-// Atom counts from which the pair loop is shared between threads; below it the start-up cost
+// Atom count from which the pair loop is shared between threads; below it the start-up cost
 // of the threads outweighs the work.
 inline constexpr int parallel_pair_threshold = 160;
+// Steps after which the way not in use (one thread or all) is timed again.
+inline constexpr int pacing_probe_interval = 50;

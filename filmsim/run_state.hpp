@@ -57,6 +57,12 @@ struct FrameSnapshot {
     double lager_x[max_lager], lager_y[max_lager];
 };
 
+// Running cost of the pair work on one thread [0] and on all threads [1], in seconds per step.
+struct PairPacing {
+    double cost[2];
+    long steps;
+};
+
 // Per-step tables of the pair kernel, rebuilt each frame or step, never allocated.
 struct PairWork {
     unsigned char kind[max_atoms];           // 0 = 'g', 1 = 'r', 2 = any other letter
@@ -68,9 +74,10 @@ struct PairWork {
     unsigned char in_subsys[max_atoms];
     int subsys_members[max_subsys];          // each subsystem atom once, in table order
     int n_subsys_members;
-    double fx_part[max_pair_threads][max_atoms];
-    double fy_part[max_pair_threads][max_atoms];
-    double epot_part[max_pair_threads];
+    double fx_lane[pair_lanes][max_atoms];
+    double fy_lane[pair_lanes][max_atoms];
+    double epot_lane[pair_lanes];
+    PairPacing pacing;
     double fx[max_atoms];
     double fy[max_atoms];
     double cell_d01, cell_d03;               // the two cell edges at the start of the step

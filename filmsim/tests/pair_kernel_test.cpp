@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <omp.h>
+
 #include "crystal.hpp"
 #include "integrator.hpp"
 #include "keys.hpp"
@@ -85,6 +87,23 @@ TEST(PairKernel, TrajectoryMatchesTheStraightforwardStepsUnderLoadHeldEdgesAndWa
         EXPECT_LT(relative(s->means.load_mean, ref->means.load_mean, std::fabs(ref->means.load_mean)), 1e-9);
         EXPECT_LT(relative(s->means.angle_mean, ref->means.angle_mean, 1.0), 1e-9);
         EXPECT_LT(relative(s->step.rotation, ref->step.rotation, 1.0), 1e-9);
+    }
+}
+
+TEST(PairKernel, SharingTheWorkBetweenThreadsChangesNoBit)
+{
+    auto one = mixed_crystal(47, 16);
+    auto shared = std::make_unique<RunState>(*one);
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    compute_pair_terms(*one);
+    omp_set_num_threads(std::max(2, threads));
+    compute_pair_terms(*shared);  // a fresh run state tries all threads first
+    omp_set_num_threads(threads);
+    EXPECT_EQ(shared->step.epot, one->step.epot);
+    for (int i = 0; i < one->nt; ++i) {
+        EXPECT_EQ(shared->pair.fx[i], one->pair.fx[i]) << "atom " << i;
+        EXPECT_EQ(shared->pair.fy[i], one->pair.fy[i]) << "atom " << i;
     }
 }
 
