@@ -74,30 +74,39 @@ bool check_atoms(TextScanner& in, const double* x, const double* y, int nt, int 
     return true;
 }
 
-// One single-index set file. Entries are read up to the counted number; a count that runs
-// past the last entry (a final line end) is not an entry.
+// Entries of one set file, each read by `read_entry` (which returns false on a fault). Entries are
+// read up to the number of line ends after the labels; a count that runs past the last entry (a
+// final line end, a blank line) is not an entry. Returns the number read, or -1 on a fault.
+template <class Entry, class ReadEntry>
+int read_set_entries(TextScanner& in, const char* file, int label_words, int capacity, Entry* entries,
+                     ReadEntry read_entry)
+{
+    if (!in.open(file) || !labels(in, label_words)) return -1;
+    int counted = 0;
+    for (int c = in.next_char(); c != -1; c = in.next_char())
+        if (c == '\n') ++counted;
+    in.rewind();
+    labels(in, label_words);
+    int n = 0;
+    while (n < counted && !in.at_end()) {
+        Entry entry;
+        if (!read_entry(entry)) return -1;
+        if (n == capacity) return in.fail("holds more than " + std::to_string(capacity) + " atoms"), -1;
+        entries[n++] = entry;
+    }
+    return n;
+}
+
+// One of the four files of single atom numbers.
 bool read_index_set(RunState& s, const char* file, int capacity, int* table, int& count_out, const char* count_fmt,
                     const char* echo_fmt, const char* done_fmt, std::string& console, std::string& error)
 {
     TextScanner in;
-    int values[max_atoms];
-    int n = 0;
-    bool ok = in.open(file) && labels(in, 2);
-    if (ok) {
-        int counted = 0;
-        for (int c = in.next_char(); c != -1; c = in.next_char())
-            if (c == '\n') ++counted;
-        in.rewind();
-        labels(in, 2);
-        while (ok && n < counted && !in.at_end()) {
-            int number;
-            ok = in.int_i(number, "an atom number") && check_index(in, number, s.nt, "atom number");
-            if (ok && n == capacity)
-                ok = in.fail("holds more than " + std::to_string(capacity) + " atoms");
-            if (ok) values[n++] = number;
-        }
-    }
-    if (!ok) {
+    int values[max_subsys];
+    const int n = read_set_entries(in, file, 2, capacity, values, [&](int& number) {
+        return in.int_i(number, "an atom number") && check_index(in, number, s.nt, "atom number");
+    });
+    if (n < 0) {
         error = in.error();
         return false;
     }
@@ -205,24 +214,16 @@ bool read_subsys(RunState& s, std::string& console, std::string& error)
 bool read_lager(RunState& s, std::string& console, std::string& error)
 {
     TextScanner in;
-    LagerEntry entries[max_atoms];
-    int n = 0;
-    bool ok = in.open("lager.dat") && labels(in, 3);
-    if (ok) {
-        int counted = 0;
-        for (int c = in.next_char(); c != -1; c = in.next_char())
-            if (c == '\n') ++counted;
-        in.rewind();
-        labels(in, 3);
-        while (ok && n < counted && !in.at_end()) {
-            int number, axis;
-            ok = in.int_i(number, "an atom number") && in.int_i(axis, "an axis flag") &&
-                 check_index(in, number, s.nt, "atom number");
-            if (ok && n == max_lager) ok = in.fail("holds more than " + std::to_string(max_lager) + " atoms");
-            if (ok) entries[n++] = {number - 1, axis};
-        }
-    }
-    if (!ok) {
+    LagerEntry entries[max_lager];
+    const int n = read_set_entries(in, "lager.dat", 3, max_lager, entries, [&](LagerEntry& e) {
+        int number;
+        if (!in.int_i(number, "an atom number") || !in.int_i(e.axis, "an axis flag") ||
+            !check_index(in, number, s.nt, "atom number"))
+            return false;
+        e.atom = number - 1;
+        return true;
+    });
+    if (n < 0) {
         error = in.error();
         return false;
     }

@@ -36,11 +36,7 @@ void report_write_error(RunState& s, const char* name)
 
 void simulate_frame(RunState& s)
 {
-    wrap_history_positions(s);
-    take_frame_snapshot(s);
-    begin_frame_control(s);
-    prepare_pair_tables(s);
-    zero_means(s);
+    begin_simulate_frame(s);
     for (int k = 0; k < s.par.steps_per_frame; ++k) {
         update_cell_distances(s);
         integrate_step(s);
@@ -50,6 +46,30 @@ void simulate_frame(RunState& s)
         s.sim_time += s.par.dt;
         s.step_count += 1;
     }
+    end_simulate_frame(s);
+}
+
+void playback_frame(RunState& s)
+{
+    wrap_history_positions(s);
+    read_film_frame(s);
+    store_histories(s, elongation(s));
+    update_plot_references(s);
+    advance_history_positions(s);
+}
+}  // namespace
+
+void begin_simulate_frame(RunState& s)
+{
+    wrap_history_positions(s);
+    take_frame_snapshot(s);
+    begin_frame_control(s);
+    prepare_pair_tables(s);
+    zero_means(s);
+}
+
+void end_simulate_frame(RunState& s)
+{
     scale_velocities(s, s.control.velocity_scale);
     finish_frame_means(s);
     if (s.par.write_records == 1 && !s.record_error_reported) {
@@ -62,16 +82,6 @@ void simulate_frame(RunState& s)
     advance_history_positions(s);
     thermostat(s);
 }
-
-void playback_frame(RunState& s)
-{
-    wrap_history_positions(s);
-    read_film_frame(s);
-    store_histories(s, elongation(s));
-    update_plot_references(s);
-    advance_history_positions(s);
-}
-}  // namespace
 
 bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_simulate)
 {

@@ -30,6 +30,11 @@ bool start_simulation(RunState& s, const InputTexts& texts, bool write_records, 
 bool start_playback(RunState& s, const InputTexts& texts, std::string& error);
 void setup_playback(RunState& s, const InputTexts& texts);
 
+// What a simulate frame does before and after its steps: wrap the histories, snapshot, control,
+// pair tables, means; then velocity scaling, means, records, histories, work and thermostat.
+void begin_simulate_frame(RunState& s);
+void end_simulate_frame(RunState& s);
+
 enum class FrameOutcome { go_on, end };
 
 // One frame of the run (nothing while paused). `end` after a simulate frame that met the step

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "control.hpp"
 #include "integrator.hpp"
 #include "observables.hpp"
-#include "pair_forces.hpp"
+#include "run.hpp"
 
 namespace {
 struct Lj {
@@ -72,11 +71,7 @@ void oracle_pair_terms(RunState& s, const OracleTables& t)
 
 void oracle_frame(RunState& s, OracleTables& t)
 {
-    wrap_history_positions(s);
-    take_frame_snapshot(s);
-    begin_frame_control(s);
-    prepare_pair_tables(s);
-    zero_means(s);
+    begin_simulate_frame(s);
     for (int k = 0; k < s.par.steps_per_frame; ++k) {
         oracle_update_distances(s, t);
         s.pair.cell_d01 = t.dist[s.cell_atoms[0]][s.cell_atoms[1]];
@@ -89,11 +84,5 @@ void oracle_frame(RunState& s, OracleTables& t)
         s.sim_time += s.par.dt;
         s.step_count += 1;
     }
-    scale_velocities(s, s.control.velocity_scale);
-    finish_frame_means(s);
-    store_histories(s, s.means.elong_mean);
-    update_plot_references(s);
-    if (s.control.control_mode == 1) s.work += s.means.load_mean * s.control.strain_step;
-    advance_history_positions(s);
-    thermostat(s);
+    end_simulate_frame(s);
 }
