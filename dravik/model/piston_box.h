@@ -66,9 +66,6 @@ protected:
 // Advances the linear congruential generator and returns a value in [0, 1).
 double NextRandom(PistonBox& box);
 
-// Pair force along the line of centres; positive pushes the pair apart.
-double PairForce(double r);
-
 // Lattice start size: round(sqrt(N) + 0.5) with halves to even.
 int LatticeSize(int particleCount);
 

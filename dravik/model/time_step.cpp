@@ -1,3 +1,4 @@
+#include "pair_force.h"
 #include "piston_box.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // One time step: pair forces, the piston impact, the thermal walls and the
 // volume statistics.
+#include "pair_force.h"
 #include "piston_box.h"
 
 #include <gtest/gtest.h>

@@ -4,15 +4,9 @@
 
 #include <QColor>
 
-#include <algorithm>
-#include <cmath>
 
 namespace dravik {
 namespace {
-
-// Rounds halves to even, like every pixel conversion of the program. A piston
-// that has risen far out of sight must still give a valid (clipped) row.
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1e6, 1e6))); }
 
 constexpr QRgb Black = qRgb(0, 0, 0);
 
@@ -27,8 +21,8 @@ BoxView::BoxView(int clientWidth, int clientHeight, QRgb face)
 
 void BoxView::ApplyScale(int position, QRgb face)
 {
-    BoxLeft = RoundEven(position * -150 * 0.01 + 150);
-    BoxRight = RoundEven(position * 150 * 0.01 + 150);
+    BoxLeft = ToPixel(position * -150 * 0.01 + 150);
+    BoxRight = ToPixel(position * 150 * 0.01 + 150);
     BoxBase = 40;
     BoxTop = BoxRight - BoxLeft + 40;
     SetScales();
@@ -67,10 +61,6 @@ void BoxView::RememberDiscs(const PistonBox& box)
     }
 }
 
-int BoxView::Column(double x) const { return RoundEven((x - 50) * ScaleX + BoxLeft); }
-
-int BoxView::Row(double y) const { return 450 - RoundEven((y - 40) * ScaleY + 40); }
-
 void BoxView::DrawParticles(const PistonBox& box, bool markFlag)
 {
     if (!tools_)
@@ -89,7 +79,7 @@ void BoxView::DrawParticles(const PistonBox& box, bool markFlag)
         }
     }
 
-    const int pr = 450 - RoundEven((box.Piston - 40) * ScaleY + 40);
+    const int pr = 450 - ToPixel((box.Piston - 40) * ScaleY + 40);
     if (pr != PistonRow) {
         raster::Line(image_, BoxLeft - 2, PistonRow - 3, BoxRight + 3, PistonRow - 3, t.FacePen);
         raster::Line(image_, BoxLeft - 2, pr - 3, BoxRight + 3, pr - 3, t.GreenPen);

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace dravik {
@@ -48,8 +50,8 @@ public:
     // Particles and piston after a time step.
     void DrawParticles(const PistonBox& box, bool markFlag);
 
-    int Column(double x) const;
-    int Row(double y) const;
+    int Column(double x) const { return ToPixel((x - 50) * ScaleX + BoxLeft); }
+    int Row(double y) const { return 450 - ToPixel((y - 40) * ScaleY + 40); }
 
     int BoxLeft = 75;
     int BoxRight = 225;
@@ -62,6 +64,10 @@ public:
     int PistonRow = 0;
 
 private:
+    // Rounds halves to even, like every pixel conversion of the program. A
+    // piston that has risen far out of sight must still give a valid row.
+    static int ToPixel(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1e6, 1e6))); }
+
     QImage image_;
     std::optional<BoxDrawingTools> tools_;
 };

@@ -1,0 +1,80 @@
+// Time steps per second: the model alone, and the window's run loop (offscreen,
+// "Slow/Fast" at Fast) with its drawing and event processing around each step.
+#include "count_spin_edit.h"
+#include "frm_exp_pib.h"
+#include "frm_options_pib.h"
+#include "piston_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace dravik;
+
+void BM_ModelStep(benchmark::State& state)
+{
+    auto box = std::make_unique<PistonBox>();
+    SetParticleCount(*box, static_cast<int>(state.range(0)));
+    SetTemperature(*box, 5000);
+    SetInitialPressure(*box, 8);
+    box->PressureStep = 0.125;
+    box->DvThreshold = 3;
+    StartRun(*box);
+    for (auto _ : state)
+        TimeStep(*box, true, nullptr);
+    state.counters["steps_per_second"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ModelStep)->Arg(50)->Arg(101);
+
+void SetCount(TFrmExpPib& form, int count)
+{
+    TFrmOptionsPiB* dialog = form.FrmOptionsPiB();
+    QTimer::singleShot(0, dialog, [dialog, count] {
+        dialog->SpinEdit1->setValue(count);
+        dialog->accept();
+    });
+    form.ParticlesinaBox1->trigger();
+}
+
+void BM_RunLoop(benchmark::State& state)
+{
+    TFrmExpPib form(false);
+    form.show();
+    SetCount(form, static_cast<int>(state.range(0)));
+    form.ScrollBar2->setValue(100);  // Fast: no delay
+    long steps = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        QTimer::singleShot(2000, &form, [&form] { form.BtnStop->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        form.BtnStart->click();  // runs until Stop
+        const double elapsed = clock.nsecsElapsed() * 1e-9;
+        state.SetIterationTime(elapsed);
+        steps += form.TimeCount();
+        seconds += elapsed;
+    }
+    state.counters["steps_per_second"] = steps / seconds;
+}
+BENCHMARK(BM_RunLoop)->Arg(50)->Arg(101)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
