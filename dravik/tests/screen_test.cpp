@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
+QString Run(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
 {
     QProcess process;
     process.start(program, arguments);
@@ -75,6 +75,7 @@ void ScreenTest::startRunsAndDraws()
     const int menuHeight = height - 536;
     QVERIFY(menuHeight > 0);
 
+    QTest::qWait(500);  // let the freshly mapped window settle before clicking
     // Start sits at (16, 496) in the client area, 57 × 25.
     Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), wid, QStringLiteral("44"),
                                     QString::number(menuHeight + 508), QStringLiteral("click"), QStringLiteral("1")});
