@@ -40,7 +40,6 @@ public:
 
     void AcquireTools(QRgb face);
     void ReleaseTools();
-    bool HasTools() const { return tools_.has_value(); }
 
     // Remembers where the discs of the previous run are, so that the first
     // frame erases them.
