@@ -74,6 +74,7 @@ private slots:
     void logFormat();
     void logBytesAfterTwoDecreases();
     void noArgumentNoLog();
+    void logThatCannotBeCreatedOrWritten();
 
 private:
     QTemporaryDir dir_;
@@ -229,6 +230,38 @@ void DialogsTest::noArgumentNoLog()
         QVERIFY(!form.LogOpen());
     }
     QVERIFY(!QFile::exists(QStringLiteral("pv.dat")));
+}
+
+void DialogsTest::logThatCannotBeCreatedOrWritten()
+{
+    ModalAnswers answers;
+    {
+        // A folder in the way: the program says so and runs without a log.
+        QVERIFY(QDir().mkdir(QStringLiteral("pv.dat")));
+        answers.Then(answers.Press());
+        TFrmExpPib form(true);
+        QVERIFY(!form.LogOpen());
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(answers.messages[0].contains(QStringLiteral("pv.dat")));
+        form.Button2->click();
+        QVERIFY(QDir().rmdir(QStringLiteral("pv.dat")));
+    }
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full to make writes fail");
+    {
+        // A full disk: one message at the first line, then no more attempts.
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("pv.dat")));
+        answers.Then(answers.Press());
+        TFrmExpPib form(true);
+        QVERIFY(form.LogOpen());
+        form.Button2->click();
+        form.Button2->click();
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY(answers.messages[1].contains(QStringLiteral("cannot write")));
+        QVERIFY(!form.LogOpen());
+        QFile::remove(QStringLiteral("pv.dat"));
+    }
+    QCOMPARE(answers.unexpected, 0);
 }
 
 QTEST_MAIN(DialogsTest)
