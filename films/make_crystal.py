@@ -16,10 +16,13 @@ def main():
     ap.add_argument("--cut-corners", type=int, default=0,
                     help="atoms removed from each corner, along the bottom/top row")
     ap.add_argument("--box-margin", type=float, default=3.0)
+    ap.add_argument("--min-box-half-width", type=float, default=10.0,
+                    help="the Animation window's two labels overlap in a narrower box")
     ap.add_argument("--fix-bottom", action="store_true", help="bottom row in fixrand")
     ap.add_argument("--load-top", action="store_true", help="top row in lastrand")
     ap.add_argument("--shear-length", action="store_true",
-                    help="length atoms top-right and bottom-left, so shear shows as elongation")
+                    help="length atoms top-right and bottom-left, so shear shows as elongation; with "
+                         "--fix-bottom the bottom-left one is the first atom of the lowest row that moves")
     ap.add_argument("--out", default=".")
     a = ap.parse_args()
 
@@ -43,12 +46,18 @@ def main():
     bottom = [number[(i, j)] for (i, j, *_ ) in atoms if j == 0]
     top = [number[(i, j)] for (i, j, *_ ) in atoms if j == a.rows - 1]
     if a.shear_length:
-        elong_a, elong_b = top[-1], bottom[0]
+        lowest_moving = [number[(i, j)] for (i, j, *_ ) in atoms if j == 1]
+        elong_a, elong_b = top[-1], (lowest_moving[0] if a.fix_bottom else bottom[0])
     else:
         left = [number[(i, j)] for (i, j, *_ ) in atoms if i == min(i2 for (i2, j2, *_ ) in atoms if j2 == cj) and j == cj]
         right = [number[(i, j)] for (i, j, *_ ) in atoms if i == max(i2 for (i2, j2, *_ ) in atoms if j2 == cj) and j == cj]
         elong_a, elong_b = right[0], left[0]
-    bx = x0 + a.box_margin
+    # The engine holds at most 21 fixed and 60 loaded atoms.
+    if a.fix_bottom and len(bottom) > 21:
+        ap.error(f"the bottom row has {len(bottom)} atoms, more than the 21 a fixed edge can hold")
+    if a.load_top and len(top) > 60:
+        ap.error(f"the top row has {len(top)} atoms, more than the 60 a load edge can hold")
+    bx = max(x0 + a.box_margin, a.min_box_half_width)
     by = max(y0 + a.box_margin, 3.0)
 
     def write(name, text):
