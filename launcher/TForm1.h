@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TFrmInfoBox.h"
+
+#include <QMainWindow>
+
+// The "Play Animation" window: one box per prepared film, each starting that film's build.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Quit1Click();
+    void Contens1Click();
+    void Info1Click();
+
+private:
+    void CreateFilmBoxes(QWidget* client);
+    void CreateKeyHints(QWidget* client);
+    void CreateMainMenu();
+    void PlayFilm(const QString& directory);
+
+    TFrmInfoBox FrmInfoBox;
+};

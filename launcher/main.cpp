@@ -1,0 +1,13 @@
+#include "TForm1.h"
+#include "program_look.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setWindowIcon(ProgramIcon());
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}

@@ -1,0 +1,380 @@
+#include "TForm1.h"
+#include "modal_handler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+constexpr char ChildModeVariable[] = "LAUNCHER_TEST_CHILD";
+const QStringList FilmDirectories{"quenby", "tovik", "marlo", "sadrel", "pembly"};
+
+// A stand-in build: records where and how it was started, then stays alive until the test
+// releases it (or gives up after ten seconds), so that a launcher waiting for it would be seen.
+constexpr char StandInScript[] = R"(#!/bin/sh
+{ pwd -P; echo "$#"; for a in "$@"; do echo "$a"; done; } > "started.$$"
+i=0
+while [ ! -e release ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+touch "finished.$$"
+)";
+
+void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions extra = {})
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+    file.close();
+    if (extra)
+        QVERIFY(file.setPermissions(file.permissions() | extra));
+}
+
+QStringList FilesStartingWith(const QString& directory, const QString& prefix)
+{
+    return QDir(directory).entryList({prefix + '*'}, QDir::Files);
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Runs the launcher's event loop in this very process, for the exit-status tests.
+int RunChild(int argc, char* argv[], const QByteArray& mode)
+{
+    QApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        if (mode == "quit")
+            form.findChild<QAction*>("Quit1")->trigger();
+        else
+            form.close();
+    });
+    return app.exec();
+}
+
+// Stands in for the desktop's handler of local files.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowLayout();
+    void filmBoxes_data();
+    void filmBoxes();
+    void keyHintsAndMenu();
+    void playStartsBuildInItsFolder_data();
+    void playStartsBuildInItsFolder();
+    void playTwiceRunsTwoInstances();
+    void missingBuildReportsFileNotFound_data();
+    void missingBuildReportsFileNotFound();
+    void exitStatus_data();
+    void exitStatus();
+    void contentsOpensHelpFile();
+    void infoShowsInfoBoxModally();
+
+private:
+    // A working folder whose name a shell would misread, so a shell in the launch shows up.
+    QTemporaryDir work{QDir::tempPath() + "/launcher it's $(touch pwned); a&b-XXXXXX"};
+    QString previousDirectory;
+};
+
+void Form1Test::init()
+{
+    QVERIFY(work.isValid());
+    previousDirectory = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+}
+
+void Form1Test::cleanup()
+{
+    QDir::setCurrent(previousDirectory);
+    QDir(work.path()).removeRecursively();
+    QDir().mkpath(work.path());
+}
+
+void Form1Test::windowLayout()
+{
+    TForm1 form;
+    form.show();
+    QCOMPARE(form.windowTitle(), QString("Play Animation"));
+    QCOMPARE(form.centralWidget()->size(), QSize(523, 508));
+    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.size(), QSize(523, 508 + form.menuBar()->height()));
+    QCOMPARE(form.pos(), QPoint(213, 111));
+    QCOMPARE(form.font().pointSize(), 8);
+    QCOMPARE(QFontInfo(form.font()).styleHint(), QFont::SansSerif);
+}
+
+void Form1Test::filmBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("labels");  // name and text, in turn
+    QTest::newRow("tovik") << "GroupBox1" << 24 << "Film tovik" << "Button1"
+                           << QStringList{"Label1", "Phase transition austenite -> martensite upon cooling. ",
+                                          "Label2", "Reverse transition upon reheating. 230 particles."};
+    QTest::newRow("marlo") << "GroupBox2" << 104 << "Film marlo" << "Button2"
+                           << QStringList{"Label3", "Phase transition austenite -> martensite upon cooling. ",
+                                          "Label4", "Reverse transition upon reheating. 41 particles."};
+    QTest::newRow("sadrel") << "GroupBox3" << 184 << "Film sadrel" << "Button3"
+                            << QStringList{"Label5", "Twin formation in a austenite -> martensite phase transition",
+                                           "Label6", "298 particles."};
+    QTest::newRow("pembly") << "GroupBox4" << 264 << "Film pembly" << "Button4"
+                            << QStringList{"Label7", "Twin formation in a austenite -> martensite phase transition",
+                                           "Label8", "752 particles."};
+    QTest::newRow("quenby") << "GroupBox5" << 344 << "Film quenby" << "Button5"
+                            << QStringList{"Label12", "Loading of a shape memory body of 41 particles."};
+}
+
+void Form1Test::filmBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(int, top);
+    QFETCH(QString, caption);
+    QFETCH(QString, button);
+    QFETCH(QStringList, labels);
+    TForm1 form;
+    form.show();
+
+    auto* group = form.findChild<QGroupBox*>(box);
+    QVERIFY(group);
+    QCOMPARE(group->parentWidget(), form.centralWidget());
+    QCOMPARE(group->geometry(), QRect(48, top, 425, 65));
+    QCOMPARE(group->title(), caption);
+
+    auto* play = group->findChild<QPushButton*>(button);
+    QVERIFY(play);
+    QCOMPARE(play->geometry(), QRect(16, 24, 75, 25));
+    QCOMPARE(play->text(), QString("Play"));
+
+    QCOMPARE(group->findChildren<QLabel*>().size(), labels.size() / 2);
+    for (int i = 0; i < labels.size(); i += 2) {
+        auto* label = group->findChild<QLabel*>(labels[i]);
+        QVERIFY2(label, qPrintable(labels[i]));
+        QCOMPARE(label->text(), labels[i + 1]);
+        QCOMPARE(label->pos(), QPoint(136, i == 0 ? 24 : 36));
+        // The text must fit in the box with the font actually found on this system.
+        QVERIFY2(label->geometry().right() < group->width(), qPrintable(labels[i]));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+}
+
+void Form1Test::keyHintsAndMenu()
+{
+    TForm1 form;
+    form.show();
+    const QList<std::pair<QString, QString>> hints{
+        {"Label9", "Press \"w\" to start and pause the animation"},
+        {"Label11", "Press \"q\" to quit"},
+        {"Label10", "Press \"V\" to magnify the graphs"},
+        {"Label13", "Press \"v\" to shrink the graphs"},
+    };
+    int top = 432;
+    for (const auto& [name, text] : hints) {
+        auto* label = form.centralWidget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), QPoint(48, top));
+        top += 16;
+    }
+
+    QStringList menus;
+    for (QAction* menu : form.menuBar()->actions()) {
+        QStringList items;
+        for (QAction* item : menu->menu()->actions()) {
+            items << item->objectName() + '=' + item->text();
+            QVERIFY(item->shortcut().isEmpty());
+        }
+        menus << menu->menu()->objectName() + '=' + menu->text() + ": " + items.join(", ");
+    }
+    QCOMPARE(menus, (QStringList{"File1=File: Quit1=Quit", "Help1=Help: Contens1=Contents, Info1=Info"}));
+}
+
+void Form1Test::playStartsBuildInItsFolder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("Button1") << "Button1" << "tovik";
+    QTest::newRow("Button2") << "Button2" << "marlo";
+    QTest::newRow("Button3") << "Button3" << "sadrel";
+    QTest::newRow("Button4") << "Button4" << "pembly";
+    QTest::newRow("Button5") << "Button5" << "quenby";
+}
+
+void Form1Test::playStartsBuildInItsFolder()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, directory);
+    for (const QString& film : FilmDirectories) {
+        QVERIFY(QDir(work.path()).mkdir(film));
+        WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
+    }
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>(button)->click();
+
+    const QString filmFolder = work.filePath(directory);
+    QTRY_COMPARE(FilesStartingWith(filmFolder, "started.").size(), 1);
+    // The click came back while the build was still running: the launcher does not wait.
+    QVERIFY(FilesStartingWith(filmFolder, "finished.").isEmpty());
+    const QStringList record = Lines(filmFolder + '/' + FilesStartingWith(filmFolder, "started.").first());
+    QCOMPARE(record, (QStringList{QDir(filmFolder).canonicalPath(), "0"}));
+    for (const QString& film : FilmDirectories) {
+        if (film != directory)
+            QVERIFY2(FilesStartingWith(work.filePath(film), "started.").isEmpty(), qPrintable(film));
+    }
+    QVERIFY(!QFile::exists(work.filePath("pwned")));
+
+    WriteFile(filmFolder + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(filmFolder, "finished.").size(), 1);
+}
+
+void Form1Test::playTwiceRunsTwoInstances()
+{
+    QVERIFY(QDir(work.path()).mkdir("tovik"));
+    WriteFile(work.filePath("tovik/tovik"), StandInScript, QFile::ExeOwner);
+    TForm1 form;
+    form.show();
+
+    auto* play = form.findChild<QPushButton*>("Button1");
+    play->click();
+    play->click();
+
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 2);
+    QVERIFY(FilesStartingWith(work.filePath("tovik"), "finished.").isEmpty());
+    WriteFile(work.filePath("tovik/release"), {});
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 2);
+}
+
+void Form1Test::missingBuildReportsFileNotFound_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("existingPath");  // made as a folder before the click, if not empty
+    QTest::newRow("Button1, no film folders") << "Button1" << "";
+    QTest::newRow("Button2, no film folders") << "Button2" << "";
+    QTest::newRow("Button3, no film folders") << "Button3" << "";
+    QTest::newRow("Button4, no film folders") << "Button4" << "";
+    QTest::newRow("Button5, no film folders") << "Button5" << "";
+    QTest::newRow("film folder without its build") << "Button1" << "tovik";
+    QTest::newRow("build name taken by a folder") << "Button5" << "quenby/quenby";
+    QTest::newRow("build of another film only") << "Button2" << "marlo/tovik";
+}
+
+void Form1Test::missingBuildReportsFileNotFound()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, existingPath);
+    if (!existingPath.isEmpty())
+        QVERIFY(QDir(work.path()).mkpath(existingPath));
+    TForm1 form;
+    form.show();
+
+    QStringList seen;
+    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
+        seen << box.windowTitle() << box.text() << QString::number(box.icon())
+             << QString::number(box.standardButtons());
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    form.findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(seen, (QStringList{"Error", "File not found!", QString::number(QMessageBox::NoIcon),
+                                QString::number(QMessageBox::Ok)}));
+}
+
+void Form1Test::exitStatus_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::newRow("File > Quit") << "quit" << 1;
+    QTest::newRow("window closed") << "close" << 0;
+}
+
+void Form1Test::exitStatus()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildModeVariable, mode);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), status);
+}
+
+void Form1Test::contentsOpensHelpFile()
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    TForm1 form;
+    form.show();
+
+    form.findChild<QAction*>("Contens1")->trigger();
+
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(work.filePath("play.chm"))});
+}
+
+void Form1Test::infoShowsInfoBoxModally()
+{
+    WriteFile(work.filePath("copyright.txt"), "licence");
+    TForm1 form;
+    form.show();
+
+    bool shown = false;
+    ModalHandler<TFrmInfoBox> closer([&](TFrmInfoBox& box) {
+        shown = box.isModal() && box.windowTitle() == "Info";
+        box.findChild<QPushButton*>("BtnOk")->click();
+        return true;
+    });
+    form.findChild<QAction*>("Info1")->trigger();
+
+    QVERIFY(shown);
+}
+
+int main(int argc, char* argv[])
+{
+    const QByteArray childMode = qgetenv(ChildModeVariable);
+    if (!childMode.isEmpty())
+        return RunChild(argc, argv, childMode);
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1.moc"
