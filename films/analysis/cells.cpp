@@ -10,49 +10,43 @@ namespace {
 // Positions in "nullage.dat" carry six decimals; anything further off than this is not on the
 // lattice.
 constexpr double on_lattice_tolerance = 1e-3;
-
-double nearest_distance(const std::vector<LatticeAtom>& atoms)
-{
-    double best = INFINITY;
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        for (std::size_t j = i + 1; j < atoms.size(); ++j)
-            best = std::min(best, std::hypot(atoms[i].x - atoms[j].x, atoms[i].y - atoms[j].y));
-    return best;
-}
 }  // namespace
 
-bool lattice_cells(const ReferenceLattice& lattice, std::vector<Cell>& out, std::string& error)
+bool lattice_cells(const ReferenceLattice& lattice, int span, std::vector<Cell>& out, std::string& error)
 {
     const std::vector<LatticeAtom>& atoms = lattice.atoms;
     out.clear();
-    if (atoms.size() < 4) return true;
-    const double d = nearest_distance(atoms);
+    // The marked cell is a nearest-neighbour square: its corner 0 and edge to corner 1 give the
+    // lattice's origin and spacing.
+    const LatticeAtom& origin = atoms[lattice.cell_atoms[0]];
+    const LatticeAtom& next = atoms[lattice.cell_atoms[1]];
+    const double d = std::hypot(next.x - origin.x, next.y - origin.y);
     if (!(d > on_lattice_tolerance)) {
-        error = "nullage.dat: two atoms stand at the same place";
+        error = "nullage.dat: the first two corners of the marked cell stand at the same place";
         return false;
-    }
-    double x0 = atoms[0].x, y0 = atoms[0].y;
-    for (const LatticeAtom& a : atoms) {
-        x0 = std::min(x0, a.x);
-        y0 = std::min(y0, a.y);
     }
     std::map<std::pair<long, long>, int> site;
     for (std::size_t n = 0; n < atoms.size(); ++n) {
-        const double fi = (atoms[n].x - x0) / d, fj = (atoms[n].y - y0) / d;
+        const double fi = (atoms[n].x - origin.x) / d, fj = (atoms[n].y - origin.y) / d;
         const long i = std::lround(fi), j = std::lround(fj);
         if (std::fabs(fi - i) * d > on_lattice_tolerance || std::fabs(fj - j) * d > on_lattice_tolerance) {
-            error = "nullage.dat: atom " + std::to_string(n + 1) + " is not on the square lattice of spacing " +
-                    std::to_string(d);
+            error = "nullage.dat: atom " + std::to_string(n + 1) +
+                    " is not on the square lattice of the marked cell (spacing " + std::to_string(d) + ")";
             return false;
         }
-        site[{i, j}] = static_cast<int>(n);
+        const auto [it, fresh] = site.insert({{i, j}, static_cast<int>(n)});
+        if (!fresh) {
+            error = "nullage.dat: atoms " + std::to_string(it->second + 1) + " and " + std::to_string(n + 1) +
+                    " stand on the same lattice site";
+            return false;
+        }
     }
     for (const auto& [ij, corner0] : site) {
         const auto at = [&](long di, long dj) {
             const auto it = site.find({ij.first + di, ij.second + dj});
             return it == site.end() ? -1 : it->second;
         };
-        const Cell c{corner0, at(1, 0), at(1, 1), at(0, 1)};
+        const Cell c{corner0, at(span, 0), at(span, span), at(0, span)};
         if (c[1] >= 0 && c[2] >= 0 && c[3] >= 0) out.push_back(c);
     }
     return true;

@@ -164,7 +164,10 @@ FilmReader::LineRead FilmReader::read_line(std::string& line)
     int c = std::fgetc(file_);
     if (c == EOF) return LineRead::end;
     for (; c != EOF && c != '\n'; c = std::fgetc(file_)) {
-        if (line.size() == max_line) return LineRead::too_long;
+        if (line.size() == max_line) {
+            ++line_;
+            return LineRead::too_long;
+        }
         line.push_back(static_cast<char>(c));
     }
     ++line_;

@@ -12,14 +12,16 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
                     std::string& error)
 {
     ReferenceLattice lattice;
-    std::vector<Cell> cells;
+    std::vector<Cell> cells, blocks;
     std::vector<EnergyLine> log;
-    if (!read_reference_lattice(dir + "/nullage.dat", lattice, error) || !lattice_cells(lattice, cells, error) ||
+    if (!read_reference_lattice(dir + "/nullage.dat", lattice, error) || !lattice_cells(lattice, 1, cells, error) ||
+        !lattice_cells(lattice, 2, blocks, error) ||
         !read_energy_log(dir + "/energie.dat", log, error))
         return false;
     FilmSummary s;
     s.atoms = static_cast<int>(lattice.atoms.size());
     s.cells = static_cast<int>(cells.size());
+    s.blocks = static_cast<int>(blocks.size());
     s.energy_lines = static_cast<int>(log.size());
     s.nl = lattice.atoms[lattice.elong_atom_a].x - lattice.atoms[lattice.elong_atom_b].x;
     for (const CheckWindow& w : windows) {
@@ -56,6 +58,10 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     }
     if (!error.empty()) return false;
     s.frames = film.frames_read();
+    if (s.frames > 0) {
+        cell_angles(frame, blocks, angles);
+        s.end_block_shares = variant_shares(angles, variant_threshold_deg);
+    }
     if (s.frames != s.energy_lines) {
         error = dir + ": film.dat holds " + std::to_string(s.frames) + " frames but energie.dat " +
                 std::to_string(s.energy_lines) + " lines";

@@ -20,12 +20,14 @@ struct WindowFigures {
 struct FilmSummary {
     int atoms = 0;
     int cells = 0;
+    int blocks = 0;          // squares of two by two cells
     int frames = 0;          // frames of "film.dat"
     int energy_lines = 0;    // lines of "energie.dat"
     double nl = 0;           // x distance of the two length atoms in "nullage.dat"
     int lost_frame = -1;     // first frame (from 0) with an atom that has no neighbour, or -1
     int lost_atom = -1;      // that atom (from 0)
-    VariantShares end_shares{};  // the last frame
+    VariantShares end_shares{};        // cells of the last frame
+    VariantShares end_block_shares{};  // blocks of the last frame
     std::vector<WindowFigures> windows;
 };
 

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "filmcheck: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %d atoms, %d cells, %d frames\n", dir.c_str(), s.atoms, s.cells, s.frames);
+    std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
+                s.blocks, s.frames);
     if (s.lost_frame < 0)
         std::printf("atoms      every atom keeps a neighbour within %.1f in every frame\n", neighbour_radius);
     else
@@ -78,5 +79,7 @@ int main(int argc, char** argv)
     for (const WindowFigures& w : s.windows) print_window(w);
     std::printf("end        last frame: cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",
                 variant_threshold_deg, 100 * s.end_shares.plus, variant_threshold_deg, 100 * s.end_shares.minus);
+    std::printf("           last frame: blocks above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n", variant_threshold_deg,
+                100 * s.end_block_shares.plus, variant_threshold_deg, 100 * s.end_block_shares.minus);
     return 0;
 }

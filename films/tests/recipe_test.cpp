@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "recipe.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+TEST(Recipe, ReadsSeedFramesAndWindows)
+{
+    Recipe r;
+    std::string error;
+    ASSERT_TRUE(parse_recipe("recipe", "# how to record\nseed 4711\n\nframes 600\nangles warm 100 400\nloop cycle 0 600\n",
+                             r, error))
+        << error;
+    EXPECT_EQ(r.seed, 4711u);
+    EXPECT_EQ(r.frames, 600);
+    ASSERT_EQ(r.windows.size(), 2u);
+    EXPECT_EQ(r.windows[0].kind, CheckWindow::Kind::angles);
+    EXPECT_EQ(r.windows[0].name, "warm");
+    EXPECT_EQ(r.windows[0].frames.first, 100);
+    EXPECT_EQ(r.windows[0].frames.last, 400);
+    EXPECT_EQ(r.windows[1].kind, CheckWindow::Kind::loop);
+}
+
+TEST(Recipe, RefusesWhatItCannotUse)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"frames 600\n", "recipe: needs a line \"seed N\" and a line \"frames N\""},
+        {"seed 1\n", "needs a line \"seed N\""},
+        {"seed -1\nframes 600\n", "recipe: line 1: expected \"seed N\""},
+        {"seed 1\nframes 6e2\n", "recipe: line 2: expected"},
+        {"seed 1\nframes 600\nangles warm 400 100\n", "line 3: the window's first frame must come before its last"},
+        {"seed 1\nframes 600\nangles warm 100\n", "line 3: expected"},
+        {"seed 1\nframes 600\nloop cycle 0 601\n", "recipe: window cycle ends after the last of the 600 frames"},
+        {"seed 1\nframes 600\nspeed 3\n", "line 3: expected"},
+    };
+    for (const auto& c : cases) {
+        Recipe r;
+        std::string error;
+        EXPECT_FALSE(parse_recipe("recipe", c.text, r, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(Recipe, ReadsAFileAndNamesAMissingOne)
+{
+    TempDir dir;
+    dir.write("recipe", "seed 3\nframes 20\n");
+    Recipe r;
+    std::string error;
+    ASSERT_TRUE(read_recipe(dir.path() + "/recipe", r, error)) << error;
+    EXPECT_EQ(r.frames, 20);
+    EXPECT_FALSE(read_recipe(dir.path() + "/none", r, error));
+    EXPECT_NE(error.find("/none: cannot be opened"), std::string::npos) << error;
+    dir.write("recipe", std::string(70000, '#'));
+    EXPECT_FALSE(read_recipe(dir.path() + "/recipe", r, error));
+    EXPECT_NE(error.find("is too big for a recipe"), std::string::npos) << error;
+}
+}  // namespace

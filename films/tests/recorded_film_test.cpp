@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cells.hpp"
+#include "film_summary.hpp"
+#include "temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+int run(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void copy_film_inputs(const std::string& film, const std::string& to)
+{
+    for (const auto& entry : fs::directory_iterator(fs::path(FILMS_SOURCE_DIR) / film))
+        if (entry.path().extension() == ".dat") fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
+}
+
+// A short thermal cycle of the 41-atom film: austenite under the thermostat, strong cooling,
+// cold martensite held adiabatically.
+class ShortMarloFilm : public ::testing::Test {
+protected:
+    static constexpr int frames = 400;
+    const std::vector<CheckWindow> windows{{CheckWindow::Kind::angles, "warm", {50, 150}},
+                                           {CheckWindow::Kind::angles, "cold", {300, 400}}};
+
+    void SetUp() override
+    {
+        copy_film_inputs("marlo", dir.path());
+        dir.write("script.txt", "0 c\n150 CK\n210 a\n");
+        const std::string command = std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' --seed 7 --frames " +
+                                    std::to_string(frames) + " --script '" + dir.path() + "/script.txt' >'" +
+                                    dir.path() + "/console.txt' 2>&1";
+        ASSERT_EQ(run(command), 0) << dir.read("console.txt");
+    }
+    TempDir dir;
+};
+
+TEST_F(ShortMarloFilm, ShowsMartensiteAfterCoolingAndKeepsEveryAtom)
+{
+    FilmSummary s;
+    std::string error;
+    ASSERT_TRUE(summarize_film(dir.path(), windows, s, error)) << error;
+    EXPECT_EQ(s.atoms, 41);
+    EXPECT_EQ(s.cells, 28);
+    EXPECT_EQ(s.frames, frames);
+    EXPECT_EQ(s.energy_lines, frames);
+    EXPECT_EQ(s.lost_frame, -1) << "atom " << s.lost_atom + 1;
+    const WindowFigures& cold = s.windows[1];
+    // Cold, the marked cell stays in one variant near the rhombus angle, and every cell of the
+    // body is sheared one way or the other.
+    EXPECT_GT(std::fabs(cold.marked.mean), 10.0);
+    EXPECT_GT(cold.marked.mean_abs, 10.0);
+    EXPECT_GT(cold.shares.plus + cold.shares.minus, 0.9);
+    EXPECT_GT(s.end_shares.plus + s.end_shares.minus, 0.9);
+}
+
+TEST_F(ShortMarloFilm, CellAnglesOfTheFilmAgreeWithTheLoggedAngle)
+{
+    // The recorder logs the marked cell's angle as a mean over each frame's steps, the film
+    // holds the positions after the last step: over the cold window the two means agree.
+    ReferenceLattice lattice;
+    std::vector<EnergyLine> log;
+    std::string error;
+    ASSERT_TRUE(read_reference_lattice(dir.path() + "/nullage.dat", lattice, error)) << error;
+    ASSERT_TRUE(read_energy_log(dir.path() + "/energie.dat", log, error)) << error;
+    FilmReader film;
+    ASSERT_TRUE(film.open(dir.path() + "/film.dat", 41, error)) << error;
+    const Cell marked{lattice.cell_atoms[0], lattice.cell_atoms[1], lattice.cell_atoms[2], lattice.cell_atoms[3]};
+    FilmFrame frame;
+    double from_film = 0, logged = 0;
+    int compared = 0;
+    while (film.next(frame, error)) {
+        const int f = film.frames_read() - 1;
+        if (f < windows[1].frames.first) continue;
+        from_film += cell_shear_angle(frame.x, frame.y, marked);
+        logged += log[f].field(16);
+        ++compared;
+    }
+    ASSERT_EQ(compared, 100) << error;
+    EXPECT_GT(std::fabs(logged / compared), 10.0);
+    EXPECT_NEAR(from_film / compared, logged / compared, 0.5);
+}
+
+TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
+{
+    dir.write("recipe", "seed 7\nframes 400\nangles cold 300 400\n");
+    const std::string check = std::string(FILMCHECK_PATH);
+    ASSERT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" + dir.path() + "/out.txt'"), 0);
+    const std::string out = dir.read("out.txt");
+    EXPECT_NE(out.find("41 atoms, 28 cells, 17 blocks of 2 x 2 cells, 400 frames"), std::string::npos) << out;
+    EXPECT_NE(out.find("every atom keeps a neighbour within 1.5 in every frame"), std::string::npos) << out;
+    EXPECT_NE(out.find("cold       frames   300-  400  marked cell: mean |angle|"), std::string::npos) << out;
+
+    dir.write("recipe", "seed 7\nframes 400\nangles cold 300 500\n");
+    EXPECT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
+    EXPECT_NE(dir.read("err.txt").find("window cold ends after the last of the 400 frames"), std::string::npos);
+
+    std::ofstream(dir.path() + "/energie.dat", std::ios::app) << "1 2 3\n";
+    EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
+    EXPECT_NE(dir.read("err.txt").find("energie.dat: line 401 is not 16 numbers"), std::string::npos);
+
+    fs::remove(dir.path() + "/nullage.dat");
+    EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
+    EXPECT_NE(dir.read("err.txt").find("nullage.dat: cannot be opened"), std::string::npos);
+    EXPECT_EQ(run(check + " 2>/dev/null"), 2);
+}
+}  // namespace
