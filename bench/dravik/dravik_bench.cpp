@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -31,9 +32,17 @@ void BM_ModelStep(benchmark::State& state)
     StartRun(*box);
     for (auto _ : state)
         TimeStep(*box, true, nullptr);
-    state.counters["steps_per_second"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+    // A rate over processor time.
+    state.counters["steps_per_cpu_second"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ModelStep)->Arg(50)->Arg(101);
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 void SetCount(TFrmExpPib& form, int count)
 {
@@ -52,18 +61,24 @@ void BM_RunLoop(benchmark::State& state)
     SetCount(form, static_cast<int>(state.range(0)));
     form.ScrollBar2->setValue(100);  // Fast: no delay
     long steps = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         QTimer::singleShot(2000, &form, [&form] { form.BtnStop->click(); });
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = ThreadCpuSeconds();
         form.BtnStart->click();  // runs until Stop
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         const double elapsed = clock.nsecsElapsed() * 1e-9;
         state.SetIterationTime(elapsed);
         steps += form.TimeCount();
         seconds += elapsed;
     }
+    // Per second of the clock, and per second of this thread's processor time
+    // (the model's figure is per processor second too, so the two compare even
+    // on a busy machine).
     state.counters["steps_per_second"] = steps / seconds;
+    state.counters["steps_per_cpu_second"] = steps / cpuSeconds;
 }
 BENCHMARK(BM_RunLoop)->Arg(50)->Arg(101)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
