@@ -77,6 +77,8 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent)
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(144, 296, 75, 25);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmInfoBox::BtnOkClick);
+    // Enter and Escape then close the box; the memo gets the keys only when clicked.
+    BtnOk->setFocus();
 }
 
 void TFrmInfoBox::FormCreate()

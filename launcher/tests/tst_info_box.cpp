@@ -140,7 +140,7 @@ void InfoBoxTest::everyOpeningReloadsFile()
     TFrmInfoBox box;
     QStringList memoOnOpening;
     ModalHandler<TFrmInfoBox> closer([&](TFrmInfoBox& shown) {
-        if (!shown.isActiveWindow())
+        if (QApplication::activeWindow() != &shown)
             return false;
         memoOnOpening << MemoText(shown);
         shown.findChild<QPlainTextEdit*>("Memo1")->setPlainText("typed by the user");
@@ -173,6 +173,9 @@ void InfoBoxTest::unreadableFileReportedOncePerOpening()
     TFrmInfoBox box;
     QStringList messages;
     ModalHandler<QMessageBox> reader([&](QMessageBox& message) {
+        // Only a message that took the focus hands it back to the box when it closes.
+        if (QApplication::activeWindow() != &message)
+            return false;
         messages << message.text() << message.informativeText();
         // Cleared again only if the box reloads when the message hands the focus back.
         box.findChild<QPlainTextEdit*>("Memo1")->setPlainText("typed by the user");
@@ -187,7 +190,7 @@ void InfoBoxTest::unreadableFileReportedOncePerOpening()
             return false;
         // Give the focus back from the one message as a window manager would, and close only
         // once the box has it, so that a message shown again at that activation is seen first.
-        if (newMessageLines == 2 && !shown.isActiveWindow()) {
+        if (newMessageLines == 2 && QApplication::activeWindow() != &shown) {
             shown.activateWindow();
             return false;
         }
