@@ -8,5 +8,5 @@ QString FilmProgramFile(const QString& directory);
 
 // Starts the build of film folder `directory` as an independent process in that folder,
 // without arguments and without waiting for it. Returns false if its program file is missing;
-// a program file that exists but cannot be run goes unreported, as the builds own their start-up.
+// a program file that exists but cannot be run goes unreported.
 bool StartFilmBuild(const QString& directory);
