@@ -10,6 +10,8 @@
 namespace {
 // Every line of a film is short; a longer one is damage, not data.
 constexpr std::size_t max_line = 4096;
+// The engine holds at most this many atoms, so no film has more.
+constexpr std::size_t max_atoms = 800;
 
 bool open_error(const std::string& path, std::string& error)
 {
@@ -91,6 +93,10 @@ bool read_reference_lattice(const std::string& path, ReferenceLattice& out, std:
     }
     std::string number, letter, x, y;
     while (in.word(number)) {
+        if (r.atoms.size() == max_atoms) {
+            error = path + ": holds more than " + std::to_string(max_atoms) + " atoms";
+            return false;
+        }
         const int expected = static_cast<int>(r.atoms.size()) + 1;
         int n = 0;
         LatticeAtom a{};

@@ -51,8 +51,13 @@ TEST(ReferenceLattice, RefusesDamagedFilesNamingThem)
         EXPECT_NE(error.find("nullage.dat: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    std::string many = "zelle 1 2 3 4 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n";
+    for (int n = 1; n <= 801; ++n) many += std::to_string(n) + " g " + std::to_string(n) + " 0\n";
+    dir.write("nullage.dat", many);
     ReferenceLattice r;
     std::string error;
+    EXPECT_FALSE(read_reference_lattice(dir.path() + "/nullage.dat", r, error));
+    EXPECT_NE(error.find("nullage.dat: holds more than 800 atoms"), std::string::npos) << error;
     EXPECT_FALSE(read_reference_lattice(dir.path() + "/missing.dat", r, error));
     EXPECT_NE(error.find("missing.dat: cannot be opened"), std::string::npos) << error;
 }

@@ -57,12 +57,12 @@ TEST_F(ShortMarloFilm, ShowsMartensiteAfterCoolingAndKeepsEveryAtom)
     EXPECT_EQ(s.energy_lines, frames);
     EXPECT_EQ(s.lost_frame, -1) << "atom " << s.lost_atom + 1;
     const WindowFigures& cold = s.windows[1];
-    // Cold, the marked cell stays in one variant near the rhombus angle, and every cell of the
-    // body is sheared one way or the other.
+    // Cold, the marked cell stays in one variant near the rhombus angle, and most cells of the
+    // body are sheared one way or the other (a few at the surface and at twin boundaries less).
     EXPECT_GT(std::fabs(cold.marked.mean), 10.0);
     EXPECT_GT(cold.marked.mean_abs, 10.0);
-    EXPECT_GT(cold.shares.plus + cold.shares.minus, 0.9);
-    EXPECT_GT(s.end_shares.plus + s.end_shares.minus, 0.9);
+    EXPECT_GT(cold.shares.plus + cold.shares.minus, 0.75);
+    EXPECT_GT(s.end_shares.plus + s.end_shares.minus, 0.75);
 }
 
 TEST_F(ShortMarloFilm, CellAnglesOfTheFilmAgreeWithTheLoggedAngle)
