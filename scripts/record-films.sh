@@ -14,7 +14,7 @@ export OMP_NUM_THREADS=1
 [[ -x "$recorder" ]] || { echo "record-films: $recorder is missing; build first" >&2; exit 1; }
 mkdir -p "$films"
 work=""
-trap '[[ -n "$work" ]] && rm -rf "$work"' EXIT
+trap 'if [[ -n "$work" ]]; then rm -rf "$work"; fi' EXIT
 
 recipe_value() { # FILE KEY: the number after KEY in the recipe
   awk -v key="$2" '$1 == key && NF == 2 && $2 ~ /^[0-9]+$/ { print $2; found = 1; exit } END { exit !found }' "$1"
@@ -32,8 +32,9 @@ record() { # D
     echo "record-films: $source/recipe: needs a line \"seed N\" and a line \"frames N\"" >&2
     return 1
   fi
-  work=$(mktemp -d "$films/.recording-$d.XXXXXX")
-  cp "$source"/*.dat "$work"/
+  # Called as a condition, so errexit is off here: every step checks for itself.
+  work=$(mktemp -d "$films/.recording-$d.XXXXXX") || return 1
+  cp "$source"/*.dat "$work"/ || return 1
   echo "Recording $d: $frames frames, seed $seed"
   local start=$SECONDS
   if ! "$recorder" --dir "$work" --seed "$seed" --frames "$frames" --script "$source/script.txt" >"$work/console.txt"; then
@@ -47,9 +48,8 @@ record() { # D
     echo "record-films: $d stopped after $recorded of $frames frames (step or strain limit); the film in place stays" >&2
     return 1
   fi
-  mkdir -p "$films/$d"
-  mv -f "$work/energie.dat" "$films/$d/energie.dat"
-  mv -f "$work/film.dat" "$films/$d/film.dat"
+  mkdir -p "$films/$d" && mv -f "$work/energie.dat" "$films/$d/energie.dat" && mv -f "$work/film.dat" "$films/$d/film.dat" ||
+    return 1
   rm -rf "$work"
   work=""
   echo "Recorded $d in $((SECONDS - start)) s"
@@ -58,8 +58,11 @@ record() { # D
 failed=0
 for d in quenby tovik marlo sadrel pembly; do
   if needs_recording "$d"; then
-    record "$d" || failed=1
-    [[ -n "$work" ]] && rm -rf "$work" && work=""
+    if ! record "$d"; then
+      failed=1
+      if [[ -n "$work" ]]; then rm -rf "$work"; fi
+      work=""
+    fi
   else
     echo "Film $d is up to date"
   fi
