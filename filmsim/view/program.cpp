@@ -13,6 +13,7 @@
 #include "plot_windows.hpp"
 #include "run.hpp"
 #include "swap_interval.hpp"
+#include "window_owner.hpp"
 
 namespace {
 // The one program-wide state: GLUT's callbacks carry no context of their own.
@@ -76,6 +77,7 @@ void register_window(int window, void (*display)(), void (*reshape)(int, int))
     glutSetWindow(window);
     init_window_gl();
     sync_swaps_to_refresh();
+    mark_window_owner();
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(on_key_press);

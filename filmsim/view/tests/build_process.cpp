@@ -43,11 +43,18 @@ BuildProcess::~BuildProcess()
 
 unsigned long BuildProcess::window(const std::string& title, double seconds) const
 {
+    // Only this process's windows: other builds may be open on the same display.
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
-        const std::string ids =
-            output_of("xdotool search --pid " + std::to_string(pid_) + " --name '^" + title + "$' 2>/dev/null");
-        if (!ids.empty()) return std::stoul(ids);
+        const std::string ids = output_of("xdotool search --pid " + std::to_string(pid_) + " 2>/dev/null");
+        std::size_t at = 0;
+        while (at < ids.size()) {
+            const std::size_t line_end = ids.find('\n', at);
+            const std::string id = ids.substr(at, line_end - at);
+            at = line_end == std::string::npos ? ids.size() : line_end + 1;
+            if (!id.empty() && output_of("xdotool getwindowname " + id + " 2>/dev/null") == title + "\n")
+                return std::stoul(id);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < end);
     return 0;

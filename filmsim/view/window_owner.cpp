@@ -1,0 +1,15 @@
+#include "window_owner.hpp"
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+void mark_window_owner()
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (!display || !window) return;
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
