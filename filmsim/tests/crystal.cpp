@@ -1,5 +1,7 @@
 #include "crystal.hpp"
 
+#include <algorithm>
+
 #include "integrator.hpp"
 #include "pair_forces.hpp"
 #include "parameters.hpp"
@@ -37,9 +39,10 @@ void build_crystal(RunState& s, int cols, int rows, int cut, unsigned seed)
     s.cell_atoms[3] = mid + cols;
     s.elong_atom_a = n - 1;
     s.elong_atom_b = 0;
-    s.box_xmax = cols * d0;
+    // The prepared films' margin of 3 around the body, so the windows have their sizes.
+    s.box_xmax = (cols - 1) * d0 / 2 + 3;
     s.box_xmin = -s.box_xmax;
-    s.box_ymax = rows * d0;
+    s.box_ymax = std::max((rows - 1) * d0 / 2 + 3, 3.0);
     s.box_ymin = -s.box_ymax;
     derive_units(s);
     s.hist.ekin_scale = 200;
