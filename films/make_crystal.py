@@ -58,7 +58,9 @@ def main():
     if a.load_top and len(top) > 60:
         ap.error(f"the top row has {len(top)} atoms, more than the 60 a load edge can hold")
     bx = max(x0 + a.box_margin, a.min_box_half_width)
-    by = max(y0 + a.box_margin, 3.0)
+    # The labels stand 0.5 above the box top and the view reaches a sixth of the box above it:
+    # a lower box cuts the top off the 18-pixel text.
+    by = max(y0 + a.box_margin, 7.5)
 
     def write(name, text):
         with open(os.path.join(a.out, name), "w", newline="\n") as f:
