@@ -119,25 +119,38 @@ void pair_lanes_on(RunState& s, int threads)
 }
 
 // Threads pay only while the other core is free: on a busy desktop a waiting thread can hold a
-// step up for a whole time slice. So both ways are timed as the run goes, the faster one is
-// used, and the other is tried again now and then.
+// step up for a whole time slice. So both ways are timed as the run goes and the faster one is
+// used; the other is tried again now and then, more rarely each time it loses.
 int pair_threads(const PairWork& w)
 {
     int most = 1;
 #ifdef _OPENMP
     most = std::min(omp_get_max_threads(), pair_lanes);
 #endif
-    if (most == 1) return 1;
     const PairPacing& p = w.pacing;
-    int way;
-    if (p.cost[1] == 0)
-        way = 1;
-    else if (p.cost[0] == 0)
-        way = 0;
-    else
-        way = p.cost[1] < p.cost[0] ? 1 : 0;
-    if (p.steps % pacing_probe_interval == pacing_probe_interval - 1) way = 1 - way;
-    return way == 1 ? most : 1;
+    if (most == 1 || p.cost[0] == 0) return 1;
+    if (p.cost[1] == 0) return most;
+    const bool shared_faster = p.cost[1] < p.cost[0];
+    const bool probe = p.steps == p.next_probe;
+    return shared_faster != probe ? most : 1;
+}
+
+void record_pair_cost(PairPacing& p, bool shared, double cost)
+{
+    const bool calibrated = p.cost[0] != 0 && p.cost[1] != 0;
+    const bool probe = calibrated && p.steps == p.next_probe;
+    const int way = shared ? 1 : 0;
+    double& known = p.cost[way];
+    known = known == 0 ? cost : 0.8 * known + 0.2 * cost;
+    if (probe) {
+        const bool lost = known >= p.cost[1 - way];
+        p.probe_gap = lost ? std::min(2 * p.probe_gap, pacing_probe_gap_most) : pacing_probe_gap;
+        p.next_probe = p.steps + p.probe_gap;
+    } else if (!calibrated && p.cost[0] != 0 && p.cost[1] != 0) {
+        p.probe_gap = pacing_probe_gap;
+        p.next_probe = p.steps + p.probe_gap;
+    }
+    p.steps += 1;
 }
 }  // namespace
 
@@ -157,10 +170,7 @@ void compute_pair_terms(RunState& s)
         const auto start = std::chrono::steady_clock::now();
         pair_lanes_on(s, threads);
         const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        PairPacing& p = w.pacing;
-        double& known = p.cost[threads > 1 ? 1 : 0];
-        known = known == 0 ? cost : 0.8 * known + 0.2 * cost;
-        p.steps += 1;
+        record_pair_cost(w.pacing, threads > 1, cost);
 
         double e = 0;
         for (int lane = 0; lane < pair_lanes; ++lane) e += w.epot_lane[lane];

@@ -13,5 +13,7 @@ void compute_pair_terms(RunState& s);
 // Atom count from which the pair loop is shared between threads; below it the start-up cost
 // of the threads outweighs the work.
 inline constexpr int parallel_pair_threshold = 160;
-// Steps after which the way not in use (one thread or all) is timed again.
-inline constexpr int pacing_probe_interval = 50;
+// Steps after which the way not in use (one thread or all) is timed again; the gap doubles up to
+// the most each time that way loses again.
+inline constexpr long pacing_probe_gap = 50;
+inline constexpr long pacing_probe_gap_most = 3200;

@@ -61,6 +61,8 @@ struct FrameSnapshot {
 struct PairPacing {
     double cost[2];
     long steps;
+    long next_probe;  // step at which the way not in use is timed again
+    long probe_gap;
 };
 
 // Per-step tables of the pair kernel, rebuilt each frame or step, never allocated.

@@ -98,7 +98,8 @@ TEST(PairKernel, SharingTheWorkBetweenThreadsChangesNoBit)
     omp_set_num_threads(1);
     compute_pair_terms(*one);
     omp_set_num_threads(std::max(2, threads));
-    compute_pair_terms(*shared);  // a fresh run state tries all threads first
+    compute_pair_terms(*shared);  // a fresh run state times one thread first,
+    compute_pair_terms(*shared);  // then all of them
     omp_set_num_threads(threads);
     EXPECT_EQ(shared->step.epot, one->step.epot);
     for (int i = 0; i < one->nt; ++i) {
