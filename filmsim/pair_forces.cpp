@@ -140,8 +140,10 @@ void record_pair_cost(PairPacing& p, bool shared, double cost)
     const bool calibrated = p.cost[0] != 0 && p.cost[1] != 0;
     const bool probe = calibrated && p.steps == p.next_probe;
     const int way = shared ? 1 : 0;
+    // A probe measures the way not in use afresh (its last figure may be old, or the start-up
+    // of the threads); the way in use is smoothed over its recent steps.
     double& known = p.cost[way];
-    known = known == 0 ? cost : 0.8 * known + 0.2 * cost;
+    known = known == 0 || probe ? cost : 0.8 * known + 0.2 * cost;
     if (probe) {
         const bool lost = known >= p.cost[1 - way];
         p.probe_gap = lost ? std::min(2 * p.probe_gap, pacing_probe_gap_most) : pacing_probe_gap;
