@@ -119,8 +119,12 @@ void pair_lanes_on(RunState& s, int threads)
 }
 
 // Threads pay only while the other core is free: on a busy desktop a waiting thread can hold a
-// step up for a whole time slice. So both ways are timed as the run goes and the faster one is
-// used; the other is tried again now and then, more rarely each time it loses.
+// step up for a whole time slice. So the way in use (one thread or all) is timed as the run goes
+// and the other way is tried now and then, more rarely each time it loses. A trial lasts a few
+// steps and skips its first, which wakes the threads; it must win clearly, since on a loaded
+// machine a few steps can look fast by luck.
+bool probing(const PairPacing& p) { return p.steps >= p.next_probe && p.steps < p.next_probe + pacing_probe_steps; }
+
 int pair_threads(const PairWork& w)
 {
     int most = 1;
@@ -128,29 +132,30 @@ int pair_threads(const PairWork& w)
     most = std::min(omp_get_max_threads(), pair_lanes);
 #endif
     const PairPacing& p = w.pacing;
-    if (most == 1 || p.cost[0] == 0) return 1;
-    if (p.cost[1] == 0) return most;
-    const bool shared_faster = p.cost[1] < p.cost[0];
-    const bool probe = p.steps == p.next_probe;
-    return shared_faster != probe ? most : 1;
+    return most > 1 && p.shared != probing(p) ? most : 1;
 }
 
-void record_pair_cost(PairPacing& p, bool shared, double cost)
+void record_pair_cost(PairPacing& p, double cost)
 {
-    const bool calibrated = p.cost[0] != 0 && p.cost[1] != 0;
-    const bool probe = calibrated && p.steps == p.next_probe;
-    const int way = shared ? 1 : 0;
-    // A probe measures the way not in use afresh (its last figure may be old, or the start-up
-    // of the threads); the way in use is smoothed over its recent steps.
-    double& known = p.cost[way];
-    known = known == 0 || probe ? cost : 0.8 * known + 0.2 * cost;
-    if (probe) {
-        const bool lost = known >= p.cost[1 - way];
-        p.probe_gap = lost ? std::min(2 * p.probe_gap, pacing_probe_gap_most) : pacing_probe_gap;
-        p.next_probe = p.steps + p.probe_gap;
-    } else if (!calibrated && p.cost[0] != 0 && p.cost[1] != 0) {
+    if (p.steps == 0) {
+        // Start on one thread and try all of them soon.
+        p.cost[0] = cost;
         p.probe_gap = pacing_probe_gap;
-        p.next_probe = p.steps + p.probe_gap;
+        p.next_probe = pacing_probe_gap;
+    } else if (!probing(p)) {
+        double& in_use = p.cost[p.shared ? 1 : 0];
+        in_use = 0.8 * in_use + 0.2 * cost;
+    } else if (p.steps > p.next_probe) {
+        p.probe_sum += cost;
+        if (p.steps == p.next_probe + pacing_probe_steps - 1) {
+            const double trial = p.probe_sum / (pacing_probe_steps - 1);
+            p.probe_sum = 0;
+            const bool won = trial < 0.85 * p.cost[p.shared ? 1 : 0];
+            p.cost[p.shared ? 0 : 1] = trial;
+            if (won) p.shared = !p.shared;
+            p.probe_gap = won ? pacing_probe_gap : std::min(2 * p.probe_gap, pacing_probe_gap_most);
+            p.next_probe = p.steps + 1 + p.probe_gap;
+        }
     }
     p.steps += 1;
 }
@@ -172,7 +177,7 @@ void compute_pair_terms(RunState& s)
         const auto start = std::chrono::steady_clock::now();
         pair_lanes_on(s, threads);
         const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        record_pair_cost(w.pacing, threads > 1, cost);
+        record_pair_cost(w.pacing, cost);
 
         double e = 0;
         for (int lane = 0; lane < pair_lanes; ++lane) e += w.epot_lane[lane];

@@ -17,3 +17,4 @@ inline constexpr int parallel_pair_threshold = 160;
 // the most each time that way loses again.
 inline constexpr long pacing_probe_gap = 50;
 inline constexpr long pacing_probe_gap_most = 3200;
+inline constexpr long pacing_probe_steps = 4;

@@ -57,12 +57,15 @@ struct FrameSnapshot {
     double lager_x[max_lager], lager_y[max_lager];
 };
 
-// Running cost of the pair work on one thread [0] and on all threads [1], in seconds per step.
+// Running cost of the pair work on one thread [0] and on all threads [1], in seconds per step,
+// and which of the two ways is in use.
 struct PairPacing {
     double cost[2];
+    bool shared;
     long steps;
-    long next_probe;  // step at which the way not in use is timed again
+    long next_probe;  // step at which a trial of the way not in use begins
     long probe_gap;
+    double probe_sum;  // costs of the trial's steps so far
 };
 
 // Per-step tables of the pair kernel, rebuilt each frame or step, never allocated.
