@@ -29,11 +29,18 @@ W* Named(W* widget, const char* name)
     return widget;
 }
 
+// A control with a text, named and placed at its design geometry.
+template <typename W>
+W* Placed(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
+{
+    auto* widget = Named(new W(QString::fromLatin1(text), parent), name);
+    widget->setGeometry(l, t, w, h);
+    return widget;
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
-    auto* b = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    b->setGeometry(l, t, w, h);
-    return b;
+    return Placed<QPushButton>(parent, name, text, l, t, w, h);
 }
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, int l, int t)
@@ -53,16 +60,12 @@ QLabel* ValueLabel(QWidget* parent, const char* name, int l, int t)
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
-    auto* c = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
-    c->setGeometry(l, t, w, h);
-    return c;
+    return Placed<QCheckBox>(parent, name, text, l, t, w, h);
 }
 
 QLineEdit* Edit(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
-    auto* e = Named(new QLineEdit(QString::fromLatin1(text), parent), name);
-    e->setGeometry(l, t, w, h);
-    return e;
+    return Placed<QLineEdit>(parent, name, text, l, t, w, h);
 }
 
 QScrollBar* ScrollBar(QWidget* parent, const char* name, int position, int l, int t, int w, int h)
@@ -76,16 +79,12 @@ QScrollBar* ScrollBar(QWidget* parent, const char* name, int position, int l, in
 
 QGroupBox* GroupBox(QWidget* parent, const char* name, const char* title, int l, int t, int w, int h)
 {
-    auto* g = Named(new QGroupBox(QString::fromLatin1(title), parent), name);
-    g->setGeometry(l, t, w, h);
-    return g;
+    return Placed<QGroupBox>(parent, name, title, l, t, w, h);
 }
 
 QRadioButton* Radio(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
-    auto* r = Named(new QRadioButton(QString::fromLatin1(text), parent), name);
-    r->setGeometry(l, t, w, h);
-    return r;
+    return Placed<QRadioButton>(parent, name, text, l, t, w, h);
 }
 
 QLabel* Swatch(QWidget* parent, const char* name, int top, QColor colour)
