@@ -174,3 +174,11 @@ double shear_angle(const RunState& s)
     const double cosine = std::clamp((ax * bx + ay * by) / (s.pair.cell_d03 * s.pair.cell_d01), -1.0, 1.0);
     return (1.570795 - std::acos(cosine)) / 3.14159 * 180;
 }
+
+void reset_view_compensation(RunState& s)
+{
+    if (s.par.walls != 1) return;
+    s.step.rotation = 0;
+    s.step.com_x = 0;
+    s.step.com_y = 0;
+}

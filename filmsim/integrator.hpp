@@ -26,3 +26,9 @@ void apply_walls(RunState& s);
 void compute_energies(RunState& s);
 
 double shear_angle(const RunState& s);
+
+// With walls the atoms are shown where they are: the rotation and the centre of mass, by which
+// the Animation window turns and centres its view, are cleared, and the next frame records the
+// rotation grown from there. The window does this at every redraw; the headless recorder once
+// per frame, so that its film is the one a windowed run records.
+void reset_view_compensation(RunState& s);

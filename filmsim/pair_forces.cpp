@@ -1,12 +1,7 @@
 #include "pair_forces.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace {
 unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 1 : 2; }
@@ -101,13 +96,12 @@ void prepare_pair_tables(RunState& s)
 }
 
 namespace {
-// All lanes, on `threads` threads.
-void pair_lanes_on(RunState& s, int threads)
+// Each lane of the triangle of pairs summed into its own buffers.
+void pair_lanes_in_turn(RunState& s)
 {
     PairWork& w = s.pair;
     const int n = s.nt;
     const double pairs = 0.5 * n * (n - 1);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
     for (int lane = 0; lane < pair_lanes; ++lane) {
         double* fx = w.fx_lane[lane];
         double* fy = w.fy_lane[lane];
@@ -117,67 +111,21 @@ void pair_lanes_on(RunState& s, int threads)
             pair_rows(s, first_row(n, pairs * lane / pair_lanes), first_row(n, pairs * (lane + 1) / pair_lanes), fx, fy);
     }
 }
-
-// Threads pay only while the other core is free: on a busy desktop a waiting thread can hold a
-// step up for a whole time slice. So the way in use (one thread or all) is timed as the run goes
-// and the other way is tried now and then, more rarely each time it loses. A trial lasts a few
-// steps and skips its first, which wakes the threads; it must win clearly, since on a loaded
-// machine a few steps can look fast by luck.
-bool probing(const PairPacing& p) { return p.steps >= p.next_probe && p.steps < p.next_probe + pacing_probe_steps; }
-
-int pair_threads(const PairWork& w)
-{
-    int most = 1;
-#ifdef _OPENMP
-    most = std::min(omp_get_max_threads(), pair_lanes);
-#endif
-    const PairPacing& p = w.pacing;
-    return most > 1 && p.shared != probing(p) ? most : 1;
-}
-
-void record_pair_cost(PairPacing& p, double cost)
-{
-    if (p.steps == 0) {
-        // Start on one thread and try all of them soon.
-        p.cost[0] = cost;
-        p.probe_gap = pacing_probe_gap;
-        p.next_probe = pacing_probe_gap;
-    } else if (!probing(p)) {
-        double& in_use = p.cost[p.shared ? 1 : 0];
-        in_use = 0.8 * in_use + 0.2 * cost;
-    } else if (p.steps > p.next_probe) {
-        p.probe_sum += cost;
-        if (p.steps == p.next_probe + pacing_probe_steps - 1) {
-            const double trial = p.probe_sum / (pacing_probe_steps - 1);
-            p.probe_sum = 0;
-            const bool won = trial < 0.85 * p.cost[p.shared ? 1 : 0];
-            p.cost[p.shared ? 0 : 1] = trial;
-            if (won) p.shared = !p.shared;
-            p.probe_gap = won ? pacing_probe_gap : std::min(2 * p.probe_gap, pacing_probe_gap_most);
-            p.next_probe = p.steps + 1 + p.probe_gap;
-        }
-    }
-    p.steps += 1;
-}
 }  // namespace
 
 void compute_pair_terms(RunState& s)
 {
     PairWork& w = s.pair;
     const int n = s.nt;
-    if (n < parallel_pair_threshold) {
+    if (n < lane_sum_threshold) {
         std::fill_n(w.fx, n, 0.0);
         std::fill_n(w.fy, n, 0.0);
         s.step.epot = pair_rows(s, 0, n, w.fx, w.fy);
     } else {
-        // The triangle of pairs is cut into lanes of equal work, each summed into its own buffers,
-        // and the lanes are added in a fixed order: the result is the same bit for bit however
-        // many threads share the lanes, so a film is reproducible on every machine.
-        const int threads = pair_threads(w);
-        const auto start = std::chrono::steady_clock::now();
-        pair_lanes_on(s, threads);
-        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        record_pair_cost(w.pacing, cost);
+        // One thread: a second one lost on a busy machine far more than it won on a quiet one.
+        // The lanes stay because they fix the order of the sums from this size on, and the
+        // recorded films depend on that order bit for bit.
+        pair_lanes_in_turn(s);
 
         double e = 0;
         for (int lane = 0; lane < pair_lanes; ++lane) e += w.epot_lane[lane];

@@ -1,63 +1,238 @@
 #include "records.hpp"
 
-bool write_energy_record(const RunState& s, std::FILE* f)
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+char* put_fields(char* p, std::initializer_list<double> values, char separator)
+{
+    for (double v : values) {
+        p = put_fixed(p, v);
+        *p++ = separator;
+    }
+    return p;
+}
+}  // namespace
+
+std::size_t format_energy_record(const RunState& s, char* out)
 {
     const StepResults& r = s.step;
     const FrameMeans& m = s.means;
-    std::fprintf(f, "%f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f\n", s.sim_time, r.ekin_total, m.ekin_total_mean,
-                 r.ekin, m.ekin_mean, r.ekin_sub, m.ekin_sub_mean, s.temperature, r.epot, m.epot_mean, r.epot_sub,
-                 m.epot_sub_mean, m.load_mean, m.elong_mean, s.work, m.angle_mean);
-    return std::fflush(f) == 0 && !std::ferror(f);
+    char* p = put_fields(out,
+                         {s.sim_time, r.ekin_total, m.ekin_total_mean, r.ekin, m.ekin_mean, r.ekin_sub, m.ekin_sub_mean,
+                          s.temperature, r.epot, m.epot_mean, r.epot_sub, m.epot_sub_mean, m.load_mean, m.elong_mean,
+                          s.work, m.angle_mean},
+                         ' ');
+    p[-1] = '\n';
+    return static_cast<std::size_t>(p - out);
 }
 
-bool write_film_frame(const RunState& s, std::FILE* f)
+std::size_t format_film_frame(const RunState& s, char* out)
 {
-    std::fprintf(f, "%f\t%i\t%i\t%i\n", s.sim_time, s.step_count, s.hist.energy_pos, s.hist.curve_pos);
-    for (int i = 0; i < s.nt; ++i) std::fprintf(f, "%f\t%f\t%c\n", s.atoms.x[i], s.atoms.y[i], s.farbe[i]);
+    char* p = put_fixed(out, s.sim_time);
+    for (std::int64_t v : {s.step_count, std::int64_t{s.hist.energy_pos}, std::int64_t{s.hist.curve_pos}}) {
+        *p++ = '\t';
+        p = put_integer(p, v);
+    }
+    *p++ = '\n';
+    for (int i = 0; i < s.nt; ++i) {
+        p = put_fixed(p, s.atoms.x[i]);
+        *p++ = '\t';
+        p = put_fixed(p, s.atoms.y[i]);
+        *p++ = '\t';
+        *p++ = s.farbe[i];
+        *p++ = '\n';
+    }
     const ControlState& c = s.control;
-    std::fprintf(f, "%i\t%i\t%i\t%f\t%f\t%f\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", c.control_mode, s.par.fix_boundary,
-                 s.par.strain_boundary, c.velocity_scale, c.applied_load, s.means.load_mean, s.means.epot_mean,
-                 s.means.ekin_mean, s.step.rotation, s.step.com_x, s.step.com_y, s.step.com_vx, s.step.com_vy);
-    return std::fflush(f) == 0 && !std::ferror(f);
+    for (int v : {c.control_mode, s.par.fix_boundary, s.par.strain_boundary}) {
+        p = put_integer(p, v);
+        *p++ = '\t';
+    }
+    p = put_fields(p,
+                   {c.velocity_scale, c.applied_load, s.means.load_mean, s.means.epot_mean, s.means.ekin_mean,
+                    s.step.rotation, s.step.com_x, s.step.com_y, s.step.com_vx, s.step.com_vy},
+                   '\t');
+    p[-1] = '\n';
+    return static_cast<std::size_t>(p - out);
 }
+
+bool write_energy_record(RunState& s, int& cause)
+{
+    const std::size_t n = format_energy_record(s, s.records.energy_text);
+    return append_whole(s.records.energy, s.records.energy_text, n, cause);
+}
+
+bool write_film_frame(RunState& s, int& cause)
+{
+    const std::size_t n = format_film_frame(s, s.records.film_text);
+    return append_whole(s.records.film, s.records.film_text, n, cause);
+}
+
+bool record_values_finite(const RunState& s)
+{
+    const StepResults& r = s.step;
+    const FrameMeans& m = s.means;
+    const ControlState& c = s.control;
+    for (double v : {s.sim_time, s.temperature, s.work, r.epot, r.epot_sub, r.ekin_total, r.ekin, r.ekin_sub,
+                 r.com_x, r.com_y, r.com_vx, r.com_vy, r.rotation, m.ekin_total_mean, m.ekin_mean,
+                 m.epot_mean, m.ekin_sub_mean, m.epot_sub_mean, m.elong_mean, m.angle_mean, m.load_mean,
+                 c.velocity_scale, c.applied_load})
+        if (!std::isfinite(v)) return false;
+    for (int i = 0; i < s.nt; ++i)
+        if (!std::isfinite(s.atoms.x[i]) || !std::isfinite(s.atoms.y[i])) return false;
+    return true;
+}
+
+namespace {
+enum class LineRead { whole, end, too_long };
+
+// The next line of the film into b.line, without its line end; `end` when the file ends
+// before a line end, which inside a frame means the frame was cut off.
+LineRead read_line(std::FILE* f, FilmFrameBuffer& b, std::size_t& length)
+{
+    length = 0;
+    for (;;) {
+        const int c = std::getc(f);
+        if (c == EOF) return LineRead::end;
+        b.lines_read += c == '\n';
+        if (c == '\n') return LineRead::whole;
+        if (length + 1 == sizeof b.line) {
+            b.lines_read += 1;
+            return LineRead::too_long;
+        }
+        b.line[length++] = static_cast<char>(c);
+    }
+}
+
+constexpr int most_fields = 13;
+
+// The blank-separated words of the line; one more than most_fields when there are more.
+int split(const FilmFrameBuffer& b, std::size_t length, std::string_view* words)
+{
+    int n = 0;
+    std::size_t k = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (n <= most_fields) {
+        while (k < length && blank(b.line[k])) ++k;
+        if (k == length) break;
+        const std::size_t start = k;
+        while (k < length && !blank(b.line[k])) ++k;
+        words[n++] = std::string_view(b.line + start, k - start);
+    }
+    return n;
+}
+
+bool to_finite(std::string_view w, double& v)
+{
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(v);
+}
+
+template <class Int>
+bool to_whole(std::string_view w, Int& v)
+{
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    return r.ec == std::errc() && r.ptr == w.data() + w.size();
+}
+
+// A frame as read, taken over into the run state only when all of it is sound.
+struct TailFields {
+    int mode, fix, strain;
+    double values[10];
+};
+
+void refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, cause, atom, s.nt);
+    std::fprintf(stderr, "film.dat: line %lld (frame %lld): %s; playback stops there\n", static_cast<long long>(line),
+                 static_cast<long long>(s.film.frames_read + 1), text);
+    s.film.stopped = true;
+    s.paused = 1;
+}
+
+// Reads one frame line that must be there; on failure reports why and returns false.
+bool frame_line(RunState& s, std::size_t& length)
+{
+    switch (read_line(s.film_file, s.film, length)) {
+    case LineRead::whole: return true;
+    case LineRead::end: refuse_frame(s, s.film.lines_read + 1, "the frame is cut off at the end of the film"); break;
+    case LineRead::too_long: refuse_frame(s, s.film.lines_read, "the line is too long for a film line"); break;
+    }
+    return false;
+}
+}  // namespace
 
 void read_film_frame(RunState& s)
 {
     std::FILE* f = s.film_file;
     FilmFrameBuffer& b = s.film;
-    // After a frame that did not fit, the stream stands somewhere inside a frame: stay there.
-    if (b.mismatch_reported) {
+    if (b.stopped) {
         s.paused = 1;
         return;
     }
-    // The character before a frame is the line end of the previous tail (at the start of the
-    // file, the first character of the first head line).
-    const int first = std::fgetc(f);
+    // The end of the film, or a 0xFF byte where a frame begins, pauses; the byte stays in place
+    // so that every later call meets the same end. The very first character of the file is
+    // dropped: the first frame's time is read without it, as the films have always been read.
+    const int first = std::getc(f);
     if (first == EOF || first == 0xFF) {
-        // Leave the end mark in place so that every later call meets the same end.
         if (first == 0xFF) std::ungetc(first, f);
         s.paused = 1;
         return;
     }
-    double sim_time;
-    int step_count, slot;
-    bool whole = std::fscanf(f, "%lf %i %i %i ", &sim_time, &step_count, &slot, &slot) == 4;
-    for (int i = 0; whole && i < s.nt; ++i) whole = std::fscanf(f, " %lf %lf %c ", &b.x[i], &b.y[i], &b.farbe[i]) == 3;
-    int mode = 0, fix = 0, strain = 0;
-    double tail[10];
-    whole = whole && std::fscanf(f, " %i %i %i %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &mode, &fix, &strain, &tail[0],
-                                 &tail[1], &tail[2], &tail[3], &tail[4], &tail[5], &tail[6], &tail[7], &tail[8],
-                                 &tail[9]) == 13;
-    if (!whole) {
-        if (!std::feof(f)) {
-            std::fprintf(stderr,
-                         "film.dat: frame %i does not fit the %i atoms of nullage.dat; playback stops there\n",
-                         b.frames_read + 1, s.nt);
-            b.mismatch_reported = true;
+    if (b.started)
+        std::ungetc(first, f);
+    else
+        b.started = true;
+
+    std::string_view w[most_fields + 1];
+    std::size_t length = 0;
+    if (!frame_line(s, length)) return;
+    int n = split(b, length, w);
+    if (n == 0) {
+        // A blank line after the last frame ends the film like the file's end.
+        const int next = std::getc(f);
+        if (next == EOF) {
+            s.paused = 1;
+            return;
         }
-        s.paused = 1;
-        return;
+        std::ungetc(next, f);
     }
+    double sim_time = 0;
+    std::int64_t step_count = 0;
+    int slot = 0;
+    if (n != 4 || !to_whole(w[2], slot) || !to_whole(w[3], slot))
+        return refuse_frame(s, b.lines_read, "the head line is not a time, a step count and two history positions");
+    if (!to_finite(w[0], sim_time)) return refuse_frame(s, b.lines_read, "the time is not a finite number");
+    if (!to_whole(w[1], step_count) || step_count < 0)
+        return refuse_frame(s, b.lines_read, "the step count is not a whole number from 0 to 2^63 - 1");
+
+    for (int i = 0; i < s.nt; ++i) {
+        if (!frame_line(s, length)) return;
+        n = split(b, length, w);
+        if (n == most_fields)
+            return refuse_frame(s, b.lines_read,
+                                "the frame ends before atom %d: it does not fit the %d atoms of nullage.dat", i + 1);
+        if (n != 3 || w[2].size() != 1)
+            return refuse_frame(s, b.lines_read, "the line of atom %d is not x, y and a letter", i + 1);
+        if (!to_finite(w[0], b.x[i]) || !to_finite(w[1], b.y[i]))
+            return refuse_frame(s, b.lines_read, "x and y of atom %d are not two finite numbers", i + 1);
+        b.farbe[i] = w[2][0];
+    }
+
+    if (!frame_line(s, length)) return;
+    n = split(b, length, w);
+    if (n == 3)
+        return refuse_frame(s, b.lines_read, "an atom line stands where the tail line belongs: the frame does not "
+                                             "fit the %d atoms of nullage.dat", s.nt);
+    TailFields t{};
+    bool sound = n == most_fields && to_whole(w[0], t.mode) && to_whole(w[1], t.fix) && to_whole(w[2], t.strain);
+    for (int k = 0; sound && k < 10; ++k) sound = to_finite(w[3 + k], t.values[k]);
+    if (!sound) return refuse_frame(s, b.lines_read, "the tail line is not 3 whole numbers and 10 finite numbers");
+
     s.sim_time = sim_time;
     s.step_count = step_count;
     for (int i = 0; i < s.nt; ++i) {
@@ -65,18 +240,18 @@ void read_film_frame(RunState& s)
         s.atoms.y[i] = b.y[i];
         s.farbe[i] = b.farbe[i];
     }
-    s.control.control_mode = mode;
-    s.par.fix_boundary = fix;
-    s.par.strain_boundary = strain;
-    s.control.velocity_scale = tail[0];
-    s.control.applied_load = tail[1];
-    s.means.load_mean = tail[2];
-    s.means.epot_mean = tail[3];
-    s.means.ekin_mean = tail[4];
-    s.step.rotation = tail[5];
-    s.step.com_x = tail[6];
-    s.step.com_y = tail[7];
-    s.step.com_vx = tail[8];
-    s.step.com_vy = tail[9];
+    s.control.control_mode = t.mode;
+    s.par.fix_boundary = t.fix;
+    s.par.strain_boundary = t.strain;
+    s.control.velocity_scale = t.values[0];
+    s.control.applied_load = t.values[1];
+    s.means.load_mean = t.values[2];
+    s.means.epot_mean = t.values[3];
+    s.means.ekin_mean = t.values[4];
+    s.step.rotation = t.values[5];
+    s.step.com_x = t.values[6];
+    s.step.com_y = t.values[7];
+    s.step.com_vx = t.values[8];
+    s.step.com_vy = t.values[9];
     b.frames_read += 1;
 }

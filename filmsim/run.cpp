@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "observables.hpp"
 #include "pair_forces.hpp"
 #include "parameters.hpp"
+#include "record_files.hpp"
 #include "records.hpp"
 
 namespace {
@@ -20,21 +22,22 @@ void print(const std::string& text)
     std::fflush(stdout);
 }
 
-std::FILE* open_record(const char* name, const char* mode, std::string& error)
+void report_write_error(RunState& s, const char* name, int cause)
 {
-    std::FILE* f = std::fopen(name, mode);
-    if (!f) error = std::string(name) + ": cannot be opened (" + std::strerror(errno) + ")";
-    return f;
+    std::fprintf(stderr, "%s: cannot be written (%s); the records end here, with the last whole frame\n", name,
+                 std::strerror(cause));
+    s.records.ended = true;
 }
 
-void report_write_error(RunState& s, const char* name)
+void report_not_finite(std::int64_t step)
 {
-    if (s.record_error_reported) return;
-    std::fprintf(stderr, "%s: cannot be written (%s); the records end here\n", name, std::strerror(errno));
-    s.record_error_reported = true;
+    std::fprintf(stderr,
+                 "step %lld: the positions or energies are no longer finite numbers; the run stops here and the "
+                 "records end with the frame before\n",
+                 static_cast<long long>(step));
 }
 
-void simulate_frame(RunState& s)
+bool simulate_frame(RunState& s)
 {
     begin_simulate_frame(s);
     for (int k = 0; k < s.par.steps_per_frame; ++k) {
@@ -42,11 +45,17 @@ void simulate_frame(RunState& s)
         integrate_step(s);
         if (s.par.walls == 1) apply_walls(s);
         compute_energies(s);
+        // Every atom's position and speed enters these two sums: once they are not finite the
+        // run cannot recover, and all that follows would be nan.
+        if (!std::isfinite(s.step.epot) || !std::isfinite(s.step.ekin_total)) {
+            report_not_finite(s.step_count + 1);
+            return false;
+        }
         accumulate_step(s, shear_angle(s));
         s.sim_time += s.par.dt;
         s.step_count += 1;
     }
-    end_simulate_frame(s);
+    return end_simulate_frame(s);
 }
 
 void playback_frame(RunState& s)
@@ -68,19 +77,32 @@ void begin_simulate_frame(RunState& s)
     zero_means(s);
 }
 
-void end_simulate_frame(RunState& s)
+bool end_simulate_frame(RunState& s)
 {
     scale_velocities(s, s.control.velocity_scale);
     finish_frame_means(s);
-    if (s.par.write_records == 1 && !s.record_error_reported) {
-        if (!write_energy_record(s, s.energy_file)) report_write_error(s, "energie.dat");
-        if (!write_film_frame(s, s.film_file)) report_write_error(s, "film.dat");
+    if (!record_values_finite(s)) {
+        report_not_finite(s.step_count);
+        return false;
+    }
+    if (s.par.write_records == 1 && !s.records.ended) {
+        // Energy line first, then the frame; a frame that cannot be written takes its energy
+        // line back, so both records end with the same frame.
+        const long long energy_before = s.records.energy.size;
+        int cause = 0;
+        if (!write_energy_record(s, cause)) {
+            report_write_error(s, "energie.dat", cause);
+        } else if (!write_film_frame(s, cause)) {
+            cut_back(s.records.energy, energy_before);
+            report_write_error(s, "film.dat", cause);
+        }
     }
     store_histories(s, s.means.elong_mean);
     update_plot_references(s);
     if (s.control.control_mode == 1) s.work += s.means.load_mean * s.control.strain_step;
     advance_history_positions(s);
     thermostat(s);
+    return true;
 }
 
 bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_simulate)
@@ -94,12 +116,16 @@ bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_
         !read_fixrand(s, texts.fixrand, error) || !read_subsys(s, texts.subsys, error) ||
         !read_lager(s, texts.lager, error))
         return false;
-    if (s.par.run_mode != 1) {
-        std::FILE* film = open_record("film.dat", "r", error);
-        if (!film) return false;
-        std::fclose(film);
-    }
     return true;
+}
+
+bool open_records(RunState& s, std::string& error)
+{
+    if (s.par.run_mode != 1) {
+        s.film_file = open_film_for_playback(error);
+        return s.film_file != nullptr;
+    }
+    return s.par.write_records != 1 || open_record_files(s.records.energy, s.records.film, error);
 }
 
 void announce_start(RunState& s, const InputTexts& texts, const BuildSettings& build)
@@ -114,14 +140,8 @@ void announce_start(RunState& s, const InputTexts& texts, const BuildSettings& b
     s.hist.load_scale = build.load_scale_start;
 }
 
-bool start_simulation(RunState& s, const InputTexts& texts, bool write_records, std::string& error)
+void start_simulation(RunState& s, const InputTexts& texts)
 {
-    if (write_records) {
-        s.energy_file = open_record("energie.dat", "w", error);
-        if (!s.energy_file) return false;
-        s.film_file = open_record("film.dat", "w", error);
-        if (!s.film_file) return false;
-    }
     print(texts.lastrand);
     print(texts.dehnrand);
     print(texts.fixrand);
@@ -136,15 +156,6 @@ bool start_simulation(RunState& s, const InputTexts& texts, bool write_records, 
     compute_pair_terms(s);
     compute_energies(s);
     s.sim_time += s.par.dt;
-    return true;
-}
-
-bool start_playback(RunState& s, const InputTexts& texts, std::string& error)
-{
-    s.film_file = open_record("film.dat", "r", error);
-    if (!s.film_file) return false;
-    setup_playback(s, texts);
-    return true;
 }
 
 void setup_playback(RunState& s, const InputTexts& texts)
@@ -172,7 +183,7 @@ FrameOutcome idle_step(RunState& s)
         playback_frame(s);
         return FrameOutcome::go_on;
     }
-    simulate_frame(s);
+    if (!simulate_frame(s)) return FrameOutcome::failed;
     if (s.step_count == s.par.step_limit) return FrameOutcome::end;
     if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
     return FrameOutcome::go_on;
@@ -180,8 +191,8 @@ FrameOutcome idle_step(RunState& s)
 
 void close_records(RunState& s)
 {
-    if (s.energy_file) std::fclose(s.energy_file);
+    close_record_file(s.records.energy);
+    close_record_file(s.records.film);
     if (s.film_file) std::fclose(s.film_file);
-    s.energy_file = nullptr;
     s.film_file = nullptr;
 }

@@ -11,34 +11,42 @@ struct InputTexts {
     std::string lastrand, dehnrand, fixrand, subsys, lager;
 };
 
-// Reads and checks "parameter.dat", "nullage.dat" and the five set files (and, for a playback,
-// that "film.dat" can be opened). Prints nothing and writes nothing; on a fault `error` names
+// Reads and checks "parameter.dat", "nullage.dat" and the five set files. Prints nothing and writes nothing; on a fault `error` names
 // the file and what is wrong. `simulate` overrides the run mode when set (the headless recorder
 // always simulates).
 bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_simulate = false);
+
+// Opens the records the run needs, before any window and before anything is printed: for a
+// simulation that writes records "energie.dat" and "film.dat" (neither is emptied unless both
+// can be written), for a playback "film.dat" to read (a regular file). On a fault `error`
+// names the file and the cause, and every record on disk is as it was.
+bool open_records(RunState& s, std::string& error);
 
 // Start-up up to the windows: the lattice reader's lines, "nt ist", the derived units and the
 // chart scales of the build.
 void announce_start(RunState& s, const InputTexts& texts, const BuildSettings& build);
 
-// Simulation set-up after the windows exist: records (when `write_records`), the set readers'
-// lines, start velocities (from s.random, seeded by the caller), initial length and the start
-// state's energies.
-bool start_simulation(RunState& s, const InputTexts& texts, bool write_records, std::string& error);
+// Simulation set-up after the windows exist: the set readers' lines, start velocities (from
+// s.random, seeded by the caller), initial length and the start state's energies.
+void start_simulation(RunState& s, const InputTexts& texts);
 
-// Opens "film.dat" for reading and runs setup_playback.
-bool start_playback(RunState& s, const InputTexts& texts, std::string& error);
+// Playback set-up after the windows exist, reading the first frame of the open "film.dat".
 void setup_playback(RunState& s, const InputTexts& texts);
 
 // What a simulate frame does before and after its steps: wrap the histories, snapshot, control,
 // pair tables, means; then velocity scaling, means, records, histories, work and thermostat.
+// False, with a message naming the step, when the frame's values are not all finite; its
+// records are then not written.
 void begin_simulate_frame(RunState& s);
-void end_simulate_frame(RunState& s);
+bool end_simulate_frame(RunState& s);
 
-enum class FrameOutcome { go_on, end };
+enum class FrameOutcome { go_on, end, failed };
 
 // One frame of the run (nothing while paused). `end` after a simulate frame that met the step
-// limit or the strain limit; its records are then already on disk.
+// limit or the strain limit; its records are then already on disk. `failed` when positions or
+// energies stopped being finite: the message names the step, the records end with the frame
+// before. A write error of the records is reported once and ends the records (records.ended),
+// not the run.
 FrameOutcome idle_step(RunState& s);
 
 // Closes the record streams; what was written stays complete on disk.

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "capacities.hpp"
+#include "fixed_text.hpp"
 #include "random.hpp"
+#include "record_files.hpp"
 
 // Pair energies, lengths and masses of the two species, handed to the integrator as one record.
 struct PairParameters {
@@ -57,17 +60,6 @@ struct FrameSnapshot {
     double lager_x[max_lager], lager_y[max_lager];
 };
 
-// Running cost of the pair work on one thread [0] and on all threads [1], in seconds per step,
-// and which of the two ways is in use.
-struct PairPacing {
-    double cost[2];
-    bool shared;
-    long steps;
-    long next_probe;  // step at which a trial of the way not in use begins
-    long probe_gap;
-    double probe_sum;  // costs of the trial's steps so far
-};
-
 // Per-step tables of the pair kernel, rebuilt each frame or step, never allocated.
 struct PairWork {
     unsigned char kind[max_atoms];           // 0 = 'g', 1 = 'r', 2 = any other letter
@@ -82,7 +74,6 @@ struct PairWork {
     double fx_lane[pair_lanes][max_atoms];
     double fy_lane[pair_lanes][max_atoms];
     double epot_lane[pair_lanes];
-    PairPacing pacing;
     double fx[max_atoms];
     double fy[max_atoms];
     double cell_d01, cell_d03;               // the two cell edges at the start of the step
@@ -119,12 +110,32 @@ struct Histories {
     double ekin_scale, epot_scale, load_scale;
 };
 
-// Staging area of one film frame: a frame is taken over only when it was read whole.
+// Longest text of one record: an energy line of 16 numbers, a film frame of a head line, one
+// line per atom and a tail line of 13 fields (whatever finite values they hold).
+inline constexpr int energy_text_max = 16 * (fixed_text_max + 1);
+inline constexpr int film_text_max =
+    fixed_text_max + 3 * integer_text_max + 4 + max_atoms * (2 * fixed_text_max + 4) + 13 * (fixed_text_max + 1);
+// Longest film line that playback accepts: a tail line of 13 such fields.
+inline constexpr int film_line_max = 13 * (fixed_text_max + 1) + 2;
+
+// The records of a simulating run. Each frame is formatted in full before it is written, so
+// that it goes to the file with one write and a failure can take it back whole.
+struct Records {
+    RecordFile energy, film;
+    bool ended;  // a write failed and was reported: nothing more is recorded
+    char energy_text[energy_text_max];
+    char film_text[film_text_max];
+};
+
+// Staging area of one film frame: a frame is taken over only when it was read whole and sound.
 struct FilmFrameBuffer {
     double x[max_atoms], y[max_atoms];
     char farbe[max_atoms];
-    int frames_read;
-    bool mismatch_reported;
+    char line[film_line_max];
+    std::int64_t frames_read;
+    std::int64_t lines_read;
+    bool started;  // the first character of the file has been dropped
+    bool stopped;  // a damaged frame was reported: playback stays where it stopped
 };
 
 // The whole state of one run; one instance per program.
@@ -150,13 +161,12 @@ struct RunState {
     double work;
     Histories hist;
 
-    std::FILE* film_file;
-    std::FILE* energy_file;
-    bool record_error_reported;
+    Records records;
+    std::FILE* film_file;  // playback only
     FilmFrameBuffer film;
 
     int paused = 1;
-    int step_count;
+    std::int64_t step_count;  // a long run passes 2^31 steps
     double sim_time;
     double nl;
     RandomState random;

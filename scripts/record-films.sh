@@ -7,9 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 recorder="$root/build/bin/filmrec"
 films="$root/build/films"
-# One thread: on two cores shared with other work a second thread mostly waits for the first
-# (the biggest film took twice as long with two); the film does not depend on it.
-export OMP_NUM_THREADS=1
 
 [[ -x "$recorder" ]] || { echo "record-films: $recorder is missing; build first" >&2; exit 1; }
 mkdir -p "$films"

@@ -151,6 +151,10 @@ bool read_energy_log(const std::string& path, std::vector<EnergyLine>& out, std:
     return true;
 }
 
+namespace {
+const char* const cut_off = "is cut off: the film ends inside it";
+}
+
 FilmReader::~FilmReader()
 {
     if (file_) std::fclose(file_);
@@ -177,7 +181,9 @@ FilmReader::LineRead FilmReader::read_line(std::string& line)
         line.push_back(static_cast<char>(c));
     }
     ++line_;
-    return LineRead::ok;
+    // Every line the recorder writes ends with a line end: one without is the end of a
+    // recording that was cut off, even when all its fields seem to be there.
+    return c == EOF ? LineRead::cut : LineRead::ok;
 }
 
 bool FilmReader::read_frame_line(std::string& line, const char* what, std::string& error)
@@ -185,6 +191,7 @@ bool FilmReader::read_frame_line(std::string& line, const char* what, std::strin
     switch (read_line(line)) {
     case LineRead::ok: return true;
     case LineRead::end: return fail(std::string("ends before its ") + what, error);
+    case LineRead::cut: return fail(cut_off, error);
     case LineRead::too_long: return fail("has an over-long line", error);
     }
     return false;
@@ -204,6 +211,7 @@ bool FilmReader::next(FilmFrame& frame, std::string& error)
     const LineRead head = read_line(line);
     if (head == LineRead::end) return false;
     if (head == LineRead::too_long) return fail("has an over-long line", error);
+    if (head == LineRead::cut) return fail(cut_off, error);
     if (words(line).size() != 4) return fail("has no head line of four numbers", error);
     frame.x.resize(atoms_);
     frame.y.resize(atoms_);

@@ -50,7 +50,7 @@ public:
     int frames_read() const { return frames_; }
 
 private:
-    enum class LineRead { ok, end, too_long };
+    enum class LineRead { ok, end, cut, too_long };
     LineRead read_line(std::string& line);
     bool read_frame_line(std::string& line, const char* what, std::string& error);
     bool fail(const std::string& what, std::string& error) const;

@@ -130,6 +130,10 @@ TEST_F(FilmReaderTest, ReportsWhereAFrameIsDamaged)
         {first.substr(0, first.rfind("-1\t")), "frame 1 (line 7) ends before its tail line"},
         {"0.2\t20\t0\t0\n1\t2\tg\n1\tx\tg\n", "frame 1 (line 3) has a bad line for atom 2"},
         {std::string(5000, '1'), "frame 1 (line 1) has an over-long line"},
+        // A killed recording: all 13 tail fields there but the last one cut, or only its line end missing.
+        {good.substr(0, good.size() - 3), "frame 2 (line 16) is cut off: the film ends inside it"},
+        {good.substr(0, good.size() - 1), "frame 2 (line 16) is cut off: the film ends inside it"},
+        {first + "0.4\t40", "frame 2 (line 9) is cut off: the film ends inside it"},
     };
     for (const auto& c : cases) {
         std::vector<FilmFrame> frames;

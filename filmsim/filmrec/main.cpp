@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "integrator.hpp"
 #include "key_script.hpp"
 #include "keys.hpp"
 #include "progress.hpp"
@@ -91,30 +92,32 @@ int main(int argc, char** argv)
     }
     RunState& s = state;
     InputTexts texts;
-    if (!load_inputs(s, texts, error, true)) {
+    const bool opened = load_inputs(s, texts, error, true) && (s.par.write_records = 1, open_records(s, error));
+    if (!opened) {
         std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         return 1;
     }
-    s.par.write_records = 1;
     seed_random(s.random, o.seeded ? static_cast<std::uint32_t>(o.seed) : static_cast<std::uint32_t>(std::time(nullptr)));
     announce_start(s, texts, recorder_settings);
-    if (!start_simulation(s, texts, true, error)) {
-        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
-        return 1;
-    }
+    start_simulation(s, texts);
     s.paused = 0;
     ProgressBar bar(stderr, expected_frames(s, o));
     std::size_t next_entry = 0;
-    bool quit = false;
+    bool quit = false, failed = false;
     for (long frame = 0; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
         for (; next_entry < script.size() && script[next_entry].frame <= frame; ++next_entry)
             for (char key : script[next_entry].keys)
                 if (on_key(s, static_cast<unsigned char>(key)) == KeyOutcome::quit) quit = true;
         if (quit) break;
-        if (idle_step(s) == FrameOutcome::end) quit = true;
+        // A windowed run redraws between frames, and with walls its redraw clears the view
+        // compensation that the next frame records.
+        reset_view_compensation(s);
+        const FrameOutcome outcome = idle_step(s);
+        failed = outcome == FrameOutcome::failed || s.records.ended;
+        quit = outcome != FrameOutcome::go_on || failed;
         bar.show(frame + 1);
     }
     bar.finish();
     close_records(s);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "input_files.hpp"
 #include "key_script.hpp"
 
 namespace {
 // Runs the recorder in `dir` and returns its exit status; stdout and stderr go to files there.
-int filmrec(const TempDir& dir, const std::string& args)
+int filmrec(const TempDir& dir, const std::string& args, const std::string& shell_setup = "")
 {
-    const std::string command = std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' " + args + " >'" + dir.path() +
+    const std::string command = shell_setup + std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' " + args + " >'" + dir.path() +
                                 "/out.txt' 2>'" + dir.path() + "/err.txt'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -101,5 +106,79 @@ TEST(Filmrec, RefusesBadInputAndKeepsTheOldRecords)
     EXPECT_NE(dir.read("err.txt").find("have no meaning in a recording"), std::string::npos);
     EXPECT_EQ(filmrec(dir, "--frames many"), 1);
     EXPECT_NE(dir.read("err.txt").find("usage: filmrec"), std::string::npos);
+}
+
+TEST(Filmrec, NeitherRecordIsEmptiedWhenEitherCannotBeWritten)
+{
+    for (const char* folder : {"film.dat", "energie.dat"}) {
+        TempDir dir;
+        write_inputs(dir);
+        dir.write("film.dat", "old film");
+        dir.write("energie.dat", "old energies");
+        std::remove(folder);
+        ASSERT_EQ(mkdir(folder, 0755), 0);
+        EXPECT_EQ(filmrec(dir, "--frames 3"), 1);
+        EXPECT_EQ(dir.read("err.txt"), "filmrec: " + std::string(folder) +
+                                           ": is not a regular file; the records cannot be written there\n");
+        EXPECT_EQ(dir.read("out.txt"), "") << "refused before anything is shown";
+        const std::string other = std::string(folder) == "film.dat" ? "energie.dat" : "film.dat";
+        EXPECT_EQ(dir.read(other), other == "film.dat" ? "old film" : "old energies");
+    }
+}
+
+TEST(Filmrec, AWriteErrorEndsBothRecordsWithTheLastWholeFrameAndFails)
+{
+    // The file size limit stands in for a full disk: writes past it fail (EFBIG) part-way.
+    for (const char* limit : {"1", "4"}) {
+        TempDir dir;
+        write_inputs(dir);
+        const int status = filmrec(dir, "--frames 200 --seed 3", std::string("trap '' XFSZ; ulimit -f ") + limit + "; ");
+        EXPECT_EQ(status, 1) << limit;
+        EXPECT_NE(dir.read("err.txt").find("film.dat: cannot be written (File too large); the records end here"),
+                  std::string::npos)
+            << dir.read("err.txt");
+        const std::string film = dir.read("film.dat"), energies = dir.read("energie.dat");
+        const int frames = count_lines(film) / 8;
+        EXPECT_GT(frames, 0) << limit;
+        EXPECT_LT(frames, 200) << limit;
+        EXPECT_EQ(count_lines(film), frames * 8) << "whole frames only";
+        EXPECT_EQ(film.back(), '\n');
+        EXPECT_EQ(count_lines(energies), frames) << "one energy line per frame on disk";
+        EXPECT_EQ(energies.back(), '\n');
+    }
+}
+
+// The rotation field (9th of the tail line) of every frame of the film in `dir`.
+std::vector<double> recorded_rotations(const TempDir& dir)
+{
+    std::vector<double> rotations;
+    std::istringstream film(dir.read("film.dat"));
+    std::string line;
+    for (int k = 1; std::getline(film, line); ++k)
+        if (k % 8 == 0) {
+            std::istringstream tail(line);
+            double v = 0;
+            for (int field = 0; field < 9; ++field) tail >> v;
+            rotations.push_back(v);
+        }
+    return rotations;
+}
+
+TEST(Filmrec, WithWallsEachFrameRecordsOnlyItsOwnRotationAsAWindowedRunDoes)
+{
+    // The walls stand far from the atoms, so both runs move alike; with walls a windowed run
+    // clears the rotation at each redraw, that is, between frames.
+    TempDir dir;
+    std::string parameters = parameter_text(1, 1, 10, 0);
+    write_inputs(dir, parameters.substr(0, parameters.size() - 2) + "2\n");
+    ASSERT_EQ(filmrec(dir, "--frames 6 --seed 11"), 0);
+    const std::vector<double> grown = recorded_rotations(dir);
+    write_inputs(dir, parameters.substr(0, parameters.size() - 2) + "1\n");
+    ASSERT_EQ(filmrec(dir, "--frames 6 --seed 11"), 0);
+    const std::vector<double> per_frame = recorded_rotations(dir);
+    ASSERT_EQ(grown.size(), 6u);
+    ASSERT_EQ(per_frame.size(), 6u);
+    EXPECT_GT(std::fabs(grown[5] - grown[4]), 1e-4) << "the body turns";
+    for (int k = 1; k < 6; ++k) EXPECT_NEAR(per_frame[k], grown[k] - grown[k - 1], 2e-6) << "frame " << k;
 }
 }  // namespace

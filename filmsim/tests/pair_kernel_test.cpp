@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include <omp.h>
 
 #include "crystal.hpp"
 #include "integrator.hpp"
@@ -35,7 +34,7 @@ std::unique_ptr<RunState> mixed_crystal(int cols, int rows)
 
 TEST(PairKernel, ForcesAndEnergiesMatchTheStraightforwardSums)
 {
-    // 41 atoms run on one thread, 230 on all of them.
+    // 41 atoms are summed row by row, 230 lane by lane.
     for (auto [cols, rows] : {std::pair{9, 5}, std::pair{23, 10}}) {
         auto s = mixed_crystal(cols, rows);
         auto ref = std::make_unique<RunState>(*s);
@@ -87,24 +86,6 @@ TEST(PairKernel, TrajectoryMatchesTheStraightforwardStepsUnderLoadHeldEdgesAndWa
         EXPECT_LT(relative(s->means.load_mean, ref->means.load_mean, std::fabs(ref->means.load_mean)), 1e-9);
         EXPECT_LT(relative(s->means.angle_mean, ref->means.angle_mean, 1.0), 1e-9);
         EXPECT_LT(relative(s->step.rotation, ref->step.rotation, 1.0), 1e-9);
-    }
-}
-
-TEST(PairKernel, SharingTheWorkBetweenThreadsChangesNoBit)
-{
-    auto one = mixed_crystal(47, 16);
-    auto shared = std::make_unique<RunState>(*one);
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    compute_pair_terms(*one);
-    omp_set_num_threads(std::max(2, threads));
-    compute_pair_terms(*shared);  // a fresh run state times one thread first,
-    compute_pair_terms(*shared);  // then all of them
-    omp_set_num_threads(threads);
-    EXPECT_EQ(shared->step.epot, one->step.epot);
-    for (int i = 0; i < one->nt; ++i) {
-        EXPECT_EQ(shared->pair.fx[i], one->pair.fx[i]) << "atom " << i;
-        EXPECT_EQ(shared->pair.fy[i], one->pair.fy[i]) << "atom " << i;
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -24,11 +29,15 @@ std::unique_ptr<RunState> start(std::string* console = nullptr)
     InputTexts texts;
     std::string error;
     if (console) testing::internal::CaptureStdout();
-    EXPECT_TRUE(load_inputs(*s, texts, error)) << error;
+    const bool ok = load_inputs(*s, texts, error) && open_records(*s, error);
     seed_random(s->random, 5);
-    announce_start(*s, texts, settings);
-    const bool ok = s->par.run_mode == 1 ? start_simulation(*s, texts, s->par.write_records == 1, error)
-                                         : start_playback(*s, texts, error);
+    if (ok) {
+        announce_start(*s, texts, settings);
+        if (s->par.run_mode == 1)
+            start_simulation(*s, texts);
+        else
+            setup_playback(*s, texts);
+    }
     if (console) *console = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ok) << error;
     return s;
@@ -145,7 +154,8 @@ TEST(Run, BadInputIsRefusedBeforeAnyRecordIsTouched)
     auto s = std::make_unique<RunState>();
     InputTexts texts;
     std::string error;
-    EXPECT_FALSE(load_inputs(*s, texts, error));
+    EXPECT_TRUE(load_inputs(*s, texts, error)) << error;
+    EXPECT_FALSE(open_records(*s, error));
     EXPECT_EQ(error.rfind("film.dat: cannot be opened", 0), 0u) << error;
 }
 
@@ -199,3 +209,100 @@ TEST(Run, PlaybackShowsTheRecordedRun)
     close_records(*s);
 }
 }  // namespace
+
+namespace {
+enum class Kind { missing, file, folder, fifo };
+
+void make(const char* name, Kind kind, const char* text)
+{
+    std::remove(name);
+    if (kind == Kind::file) std::ofstream(name, std::ios::binary) << text;
+    if (kind == Kind::folder) mkdir(name, 0755);
+    if (kind == Kind::fifo) mkfifo(name, 0644);
+}
+
+// What is left of a record after a refusal: its text, or what stands in its place.
+std::string left_of(const TempDir& dir, const char* name)
+{
+    struct stat st;
+    if (stat(name, &st) != 0) return "missing";
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "folder" : "fifo";
+    return dir.read(name);
+}
+}  // namespace
+
+TEST(Run, ARefusedStartLeavesEveryRecordAsItWas)
+{
+    const struct {
+        int run_mode;
+        Kind energy, film;
+        const char* message;
+    } cases[] = {
+        {1, Kind::file, Kind::folder, "film.dat: is not a regular file"},
+        {1, Kind::folder, Kind::file, "energie.dat: is not a regular file"},
+        {1, Kind::file, Kind::fifo, "film.dat: is not a regular file"},
+        {1, Kind::missing, Kind::folder, "film.dat: is not a regular file"},
+        {0, Kind::file, Kind::folder, "film.dat: is not a regular file"},
+        {0, Kind::file, Kind::fifo, "film.dat: is not a regular file"},
+        {0, Kind::file, Kind::missing, "film.dat: cannot be opened (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir, parameter_text(c.run_mode, 1));
+        make("energie.dat", c.energy, "precious energies");
+        make("film.dat", c.film, "precious film");
+        const std::string energy_before = left_of(dir, "energie.dat"), film_before = left_of(dir, "film.dat");
+        auto s = std::make_unique<RunState>();
+        InputTexts texts;
+        std::string error;
+        ASSERT_TRUE(load_inputs(*s, texts, error)) << error;
+        EXPECT_FALSE(open_records(*s, error)) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_EQ(left_of(dir, "energie.dat"), energy_before) << c.message;
+        EXPECT_EQ(left_of(dir, "film.dat"), film_before) << c.message;
+    }
+}
+
+TEST(Run, ARunThatStopsBeingFiniteStopsAtTheStepWithRecordsOfTheLastGoodFrame)
+{
+    // A position or a velocity turned nan or inf in the middle of the third frame.
+    const struct {
+        const char* name;
+        bool velocity;
+        double value;
+    } cases[] = {
+        {"nan position", false, std::nan("")},
+        {"infinite position", false, HUGE_VAL},
+        {"infinite velocity", true, -HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir, parameter_text(1, 1, 10, 0));
+        auto s = start();
+        on_key(*s, 'w');
+        ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+        ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+        const std::string film = dir.read("film.dat"), energies = dir.read("energie.dat");
+        (c.velocity ? s->atoms.x_prev : s->atoms.x)[4] = c.value;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(idle_step(*s), FrameOutcome::failed) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("step 21: the positions or energies are no longer finite", 0), 0u)
+            << c.name;
+        close_records(*s);
+        EXPECT_EQ(dir.read("film.dat"), film) << c.name;
+        EXPECT_EQ(dir.read("energie.dat"), energies) << c.name;
+    }
+}
+
+TEST(Run, TheStepCountPassesTwoToTheThirtyFirstInTheRecords)
+{
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1, 10, 0));
+    auto s = start();
+    on_key(*s, 'w');
+    s->step_count = 2147483640;
+    ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+    close_records(*s);
+    const std::string film = dir.read("film.dat");
+    EXPECT_NE(film.find("\t2147483650\t0\t0\n"), std::string::npos) << film.substr(0, 40);
+}

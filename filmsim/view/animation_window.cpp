@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "colour.hpp"
+#include "integrator.hpp"
 
 int animation_width(const RunState& s) { return static_cast<int>((std::fabs(s.box_xmin) + std::fabs(s.box_xmax)) * 20); }
 int animation_height(const RunState& s) { return static_cast<int>((std::fabs(s.box_ymin) + std::fabs(s.box_ymax)) * 20); }
@@ -92,12 +93,7 @@ void draw_animation(RunState& s, ViewState& view)
     draw_text(GLUT_BITMAP_HELVETICA_18, view.control_label);
     glPopMatrix();
 
-    // With walls the atoms are shown where they are; the zeros also go into the next film frame.
-    if (s.par.walls == 1) {
-        s.step.rotation = 0;
-        s.step.com_x = 0;
-        s.step.com_y = 0;
-    }
+    reset_view_compensation(s);
     glRotated(-s.step.rotation * 180 / 3.14159, 0, 0, 1);
     const double cx = s.step.com_x, cy = s.step.com_y;
     for (int i = 0; i < s.nt; ++i) {

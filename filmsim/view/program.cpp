@@ -68,7 +68,11 @@ void on_special_key(int, int, int) { glutPostRedisplay(); }
 
 void idle()
 {
-    if (idle_step(program.run) == FrameOutcome::end) std::exit(0);
+    switch (idle_step(program.run)) {
+    case FrameOutcome::go_on: break;
+    case FrameOutcome::end: std::exit(0);
+    case FrameOutcome::failed: std::exit(1);
+    }
     glutPostRedisplay();
 }
 
@@ -99,15 +103,17 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     RunState& s = program.run;
     InputTexts texts;
     std::string error;
-    // Every input is read and checked before a window opens or a record is touched.
-    if (!load_inputs(s, texts, error)) return refuse(name, error);
+    // Every input is read and checked, and the records are opened, before a window opens; a
+    // refusal leaves every record on disk as it was.
+    if (!load_inputs(s, texts, error) || !open_records(s, error)) return refuse(name, error);
     announce_start(s, texts, build);
     create_windows(&argc, argv, s, build, program.view);
     std::atexit(end_program);
     seed_random(s.random, static_cast<std::uint32_t>(std::time(nullptr)));
-    const bool started = s.par.run_mode == 1 ? start_simulation(s, texts, s.par.write_records == 1, error)
-                                             : start_playback(s, texts, error);
-    if (!started) return refuse(name, error);
+    if (s.par.run_mode == 1)
+        start_simulation(s, texts);
+    else
+        setup_playback(s, texts);
 
     register_window(program.view.anim_window, display_animation, reshape_animation);
     glutIdleFunc(idle);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -166,5 +168,31 @@ TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
     BuildProcess playback(program("pembly"), dir.path());
     EXPECT_EQ(playback.wait_exit(10), 1);
     EXPECT_EQ(dir.read("err.txt").rfind("pembly: film.dat: cannot be opened", 0), 0u) << dir.read("err.txt");
+}
+
+TEST(Program, RecordsThatCannotBeUsedAreRefusedBeforeAnyWindowAndLoseNothing)
+{
+    const struct {
+        const char* build;
+        int run_mode;
+        bool fifo;
+    } cases[] = {
+        {"tovik", 1, false},   // simulating: film.dat a folder, energie.dat of an earlier run
+        {"marlo", 0, false},   // playback of a folder
+        {"quenby", 0, true},   // playback of a FIFO, which would block
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        sample_folder(dir, c.run_mode, 1);
+        dir.write("energie.dat", "energies recorded earlier");
+        const std::string film = dir.path() + "/film.dat";
+        ASSERT_EQ(c.fifo ? mkfifo(film.c_str(), 0644) : mkdir(film.c_str(), 0755), 0);
+        BuildProcess p(program(c.build), dir.path());
+        EXPECT_EQ(p.wait_exit(10), 1) << c.build;
+        EXPECT_EQ(dir.read("err.txt").rfind(std::string(c.build) + ": film.dat: is not a regular file", 0), 0u)
+            << dir.read("err.txt");
+        EXPECT_EQ(dir.read("out.txt"), "") << "no window, no console line: " << c.build;
+        EXPECT_EQ(dir.read("energie.dat"), "energies recorded earlier") << c.build;
+    }
 }
 }  // namespace
