@@ -42,6 +42,13 @@ void record_film(const TempDir& dir, int frames)
 
 void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Waits until the run has written its first energy line: on a busy machine a fixed pause may
+// pass before the first frame.
+void wait_for_a_frame(const TempDir& dir)
+{
+    for (int k = 0; k < 400 && count_lines(dir.read("energie.dat")) == 0; ++k) pause_for(0.05);
+}
+
 struct BuildWindows {
     const char* build;
     int anim_x, anim_y, ekin_x, ekin_y, epot_x, epot_y, load_x, load_y;
@@ -99,7 +106,7 @@ TEST(Program, ASimulationRunsByKeysAndEndsWithCompleteRecords)
     pause_for(0.3);
     EXPECT_EQ(dir.read("energie.dat"), "") << "nothing runs before 'w'";
     p.key(anim, "w");
-    pause_for(1.0);
+    wait_for_a_frame(dir);
     p.key(anim, "q");
     ASSERT_EQ(p.wait_exit(10), 0);
     const int frames = count_lines(dir.read("energie.dat"));
@@ -143,7 +150,7 @@ TEST(Program, TheStepLimitAndAClosedWindowEndTheRunCleanly)
     const unsigned long epot = p.window("Mean Potential Energy vs. Time");
     ASSERT_NE(epot, 0u);
     p.key(epot, "w");
-    pause_for(0.5);
+    wait_for_a_frame(dir);
     p.close(epot);
     EXPECT_EQ(p.wait_exit(10), 0);
     const int frames = count_lines(dir.read("energie.dat"));
