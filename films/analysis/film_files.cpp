@@ -212,17 +212,24 @@ bool FilmReader::next(FilmFrame& frame, std::string& error)
     if (head == LineRead::end) return false;
     if (head == LineRead::too_long) return fail("has an over-long line", error);
     if (head == LineRead::cut) return fail(cut_off, error);
-    if (words(line).size() != 4) return fail("has no head line of four numbers", error);
+    const std::vector<std::string> head_words = words(line);
+    if (head_words.size() != 4 || !to_double(head_words[0], frame.time) || !to_int(head_words[1], frame.step))
+        return fail("has no head line of four numbers", error);
     frame.x.resize(atoms_);
     frame.y.resize(atoms_);
+    frame.letter.resize(atoms_);
     for (int i = 0; i < atoms_; ++i) {
         if (!read_frame_line(line, ("atom " + std::to_string(i + 1)).c_str(), error)) return false;
         const std::vector<std::string> w = words(line);
-        if (w.size() != 3 || !to_double(w[0], frame.x[i]) || !to_double(w[1], frame.y[i]))
+        if (w.size() != 3 || !to_double(w[0], frame.x[i]) || !to_double(w[1], frame.y[i]) || w[2].size() != 1)
             return fail("has a bad line for atom " + std::to_string(i + 1) + " (expected x, y and a letter)", error);
+        frame.letter[i] = w[2][0];
     }
     if (!read_frame_line(line, "tail line", error)) return false;
-    if (words(line).size() != 13) return fail("has a tail line that is not 13 fields", error);
+    const std::vector<std::string> tail_words = words(line);
+    bool tail_ok = tail_words.size() == frame.tail.size();
+    for (std::size_t k = 0; tail_ok && k < tail_words.size(); ++k) tail_ok = to_double(tail_words[k], frame.tail[k]);
+    if (!tail_ok) return fail("has a tail line that is not 13 numbers", error);
     ++frames_;
     return true;
 }

@@ -30,9 +30,14 @@ struct EnergyLine {
 
 bool read_energy_log(const std::string& path, std::vector<EnergyLine>& out, std::string& error);
 
-// Positions of one frame of "film.dat".
+// One frame of "film.dat": the head, the atoms' positions and letters, and the tail.
 struct FilmFrame {
+    double time = 0;
+    int step = 0;
     std::vector<double> x, y;
+    std::vector<char> letter;
+    std::array<double, 13> tail{};
+    double tail_field(int k) const { return tail[k - 1]; }  // counted from 1, as in the tail line
 };
 
 // Reads "film.dat" frame by frame, so that a long film never has to fit in memory.

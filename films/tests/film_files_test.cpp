@@ -115,6 +115,12 @@ TEST_F(FilmReaderTest, ReadsFrameAfterFrame)
     EXPECT_DOUBLE_EQ(frames[0].x[4], 1.0);
     EXPECT_NEAR(frames[1].x[4], 1.0 + std::tan(10 * std::numbers::pi / 180), 1e-6);
     EXPECT_DOUBLE_EQ(frames[1].y[5], 1.0);
+    EXPECT_DOUBLE_EQ(frames[1].time, 0.2);
+    EXPECT_EQ(frames[1].step, 20);
+    EXPECT_EQ(std::string(frames[1].letter.begin(), frames[1].letter.end()), "gggggg");
+    EXPECT_DOUBLE_EQ(frames[1].tail_field(1), -1);
+    EXPECT_DOUBLE_EQ(frames[1].tail_field(7), -1);
+    EXPECT_DOUBLE_EQ(frames[1].tail_field(8), 0.1);
 }
 
 TEST_F(FilmReaderTest, ReportsWhereAFrameIsDamaged)
@@ -134,6 +140,8 @@ TEST_F(FilmReaderTest, ReportsWhereAFrameIsDamaged)
         {good.substr(0, good.size() - 3), "frame 2 (line 16) is cut off: the film ends inside it"},
         {good.substr(0, good.size() - 1), "frame 2 (line 16) is cut off: the film ends inside it"},
         {first + "0.4\t40", "frame 2 (line 9) is cut off: the film ends inside it"},
+        {first + "x\t40\t1\t1\n", "frame 2 (line 9) has no head line"},
+        {first.substr(0, first.rfind("0.000000\n")) + "nan\n", "frame 1 (line 8) has a tail line that is not 13 numbers"},
     };
     for (const auto& c : cases) {
         std::vector<FilmFrame> frames;

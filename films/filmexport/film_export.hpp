@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+// Writers of a recorded film folder in the formats other tools read. Each reads what it needs
+// from `dir`, writes to `out` and, on a fault in the input, leaves a message naming the file
+// and line in `error`. `out` may then hold part of the output; the caller discards it.
+
+// The film as extended XYZ: one frame per film frame with the atoms' species and positions,
+// the frame's time, step, temperature (from "energie.dat") and load, and the view box as the
+// cell.
+bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& error);
+
+// "energie.dat" as CSV with a header naming each field and its unit.
+bool write_energy_csv(const std::string& dir, std::FILE* out, std::string& error);

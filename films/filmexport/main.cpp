@@ -1,0 +1,81 @@
+// Writes a recorded film folder in the formats other tools read: the film as extended XYZ and
+// the energy log as CSV.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "film_export.hpp"
+#include "output_file.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string xyz, csv, dir;
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: filmexport [--xyz FILE] [--csv FILE] DIR\n"
+                 "  --xyz FILE  the film DIR/film.dat as extended XYZ\n"
+                 "  --csv FILE  the energy log DIR/energie.dat as CSV\n");
+}
+
+bool parse_options(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--xyz" || arg == "--csv") && i + 1 < argc)
+            (arg == "--xyz" ? o.xyz : o.csv) = argv[++i];
+        else if (!arg.empty() && arg[0] != '-' && o.dir.empty())
+            o.dir = arg;
+        else
+            return false;
+    }
+    return !o.dir.empty() && (!o.xyz.empty() || !o.csv.empty());
+}
+
+// An output that is one of the inputs would replace the record it is made from.
+bool overwrites_input(const Options& o, const std::string& output)
+{
+    std::error_code ec;
+    for (const char* name : {"nullage.dat", "film.dat", "energie.dat"})
+        if (fs::equivalent(output, fs::path(o.dir) / name, ec)) return true;
+    return false;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "filmexport: %s\n", message.c_str());
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse_options(argc, argv, o)) {
+        usage();
+        return 1;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(o.dir, ec)) return fail(o.dir + ": is not a folder");
+    for (const std::string* output : {&o.xyz, &o.csv})
+        if (!output->empty() && overwrites_input(o, *output))
+            return fail(*output + ": is an input of the export and stays as it is");
+
+    // Both files are made first and put in place together, so a fault in either leaves both
+    // outputs as they were.
+    OutputFile xyz, csv;
+    std::string error;
+    if (!o.xyz.empty() &&
+        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), error) && xyz.finish(error)))
+        return fail(error);
+    if (!o.csv.empty() &&
+        !(csv.open(o.csv, error) && write_energy_csv(o.dir, csv.stream(), error) && csv.finish(error)))
+        return fail(error);
+    if ((!o.xyz.empty() && !xyz.commit(error)) || (!o.csv.empty() && !csv.commit(error))) return fail(error);
+    return 0;
+}

@@ -1,0 +1,186 @@
+"""filmexport on a short recorded film: ASE reads the XYZ back frame by frame as film.dat holds
+it, the CSV carries energie.dat under a header with units, and damaged input is refused with a
+message naming the file and line while the outputs stay as they were."""
+import csv
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import ase.io
+import numpy as np
+
+FILMEXPORT = os.environ["FILMEXPORT"]
+FILMREC = os.environ["FILMREC"]
+FILM_SOURCE = os.environ["FILM_SOURCE"]
+FRAMES = 25
+
+
+def read_film(folder, atoms):
+    """Frames of film.dat as (time, step, [(x, y, letter)], tail)."""
+    with open(os.path.join(folder, "film.dat")) as f:
+        lines = f.read().splitlines()
+    frames = []
+    for start in range(0, len(lines), atoms + 2):
+        head = lines[start].split()
+        rows = [line.split() for line in lines[start + 1:start + 1 + atoms]]
+        tail = [float(v) for v in lines[start + 1 + atoms].split()]
+        frames.append((float(head[0]), int(head[1]), [(float(x), float(y), c) for x, y, c in rows], tail))
+    return frames
+
+
+def energy_lines(folder):
+    with open(os.path.join(folder, "energie.dat")) as f:
+        return [[float(v) for v in line.split()] for line in f]
+
+
+class FilmExportTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.film = os.path.join(cls.tmp.name, "film")
+        os.mkdir(cls.film)
+        for path in glob.glob(os.path.join(FILM_SOURCE, "*.dat")):
+            shutil.copy(path, cls.film)
+        # A loaded, heated start so that temperature, load and positions all change from frame to frame.
+        script = os.path.join(cls.tmp.name, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 c\n5 p\n10 h\n")
+        subprocess.run([FILMREC, "--dir", cls.film, "--frames", str(FRAMES), "--seed", "3", "--script", script],
+                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, OMP_NUM_THREADS="1"))
+        with open(os.path.join(cls.film, "nullage.dat")) as f:
+            cls.box = [float(v) for v in f.read().split()[11:15]]
+            cls.atoms = sum(1 for line in open(os.path.join(cls.film, "nullage.dat")) if line[:1].isdigit())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def export(self, *args):
+        return subprocess.run([FILMEXPORT, *args], capture_output=True, text=True, timeout=60)
+
+    def test_ase_reads_every_frame_as_recorded(self):
+        out = os.path.join(self.tmp.name, "film.xyz")
+        result = self.export("--xyz", out, self.film)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        frames = read_film(self.film, self.atoms)
+        energy = energy_lines(self.film)
+        self.assertEqual(len(frames), FRAMES)
+        read = ase.io.read(out, index=":")
+        self.assertEqual(len(read), FRAMES)
+        temperatures, loads = set(), set()
+        for atoms, (time, step, rows, tail), line in zip(read, frames, energy):
+            self.assertEqual(len(atoms), self.atoms)
+            letters = [c for _, _, c in rows]
+            self.assertEqual(list(atoms.arrays["farbe"]), letters)
+            self.assertEqual(atoms.get_chemical_symbols(), ["S" if c == "g" else "O" for c in letters])
+            np.testing.assert_allclose(atoms.positions[:, :2], [(x, y) for x, y, _ in rows], atol=1e-9)
+            np.testing.assert_array_equal(atoms.positions[:, 2], 0)
+            self.assertEqual(atoms.info["step"], step)
+            self.assertAlmostEqual(atoms.info["time"], time, places=9)
+            self.assertAlmostEqual(atoms.info["temperature"], line[7], places=9)
+            self.assertAlmostEqual(atoms.info["load"], tail[5], places=9)
+            temperatures.add(atoms.info["temperature"])
+            loads.add(atoms.info["load"])
+            np.testing.assert_allclose(atoms.cell.lengths(),
+                                       [self.box[1] - self.box[0], self.box[3] - self.box[2], 1])
+            self.assertFalse(atoms.pbc.any())
+        # The fixture must exercise what is checked: values that differ between frames.
+        self.assertGreater(len(temperatures), 1)
+        self.assertGreater(len(loads), 1)
+        self.assertEqual(read[-1].info["step"], FRAMES * 20)
+
+    def test_csv_has_named_columns_with_units_and_every_line(self):
+        out = os.path.join(self.tmp.name, "energie.csv")
+        result = self.export("--csv", out, self.film)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(out, newline="") as f:
+            rows = list(csv.reader(f))
+        names = [h.split(" [")[0] for h in rows[0]]
+        self.assertEqual(names, ["sim_time", "ekin_total", "ekin_total_mean", "ekin", "ekin_mean", "ekin_sub",
+                                 "ekin_sub_mean", "temperature", "epot", "epot_mean", "epot_sub", "epot_sub_mean",
+                                 "load_mean", "elong_mean", "work", "angle_mean"])
+        units = dict(zip(names, (h.split(" [")[1].rstrip("]") for h in rows[0])))
+        self.assertEqual((units["sim_time"], units["temperature"], units["epot"], units["load_mean"],
+                          units["angle_mean"]), ("tau0", "K", "eps0", "eps0/sigma0", "deg"))
+        self.assertEqual([[float(v) for v in row] for row in rows[1:]], energy_lines(self.film))
+
+    def damaged_copy(self, name, change):
+        folder = tempfile.mkdtemp(dir=self.tmp.name)
+        for entry in os.listdir(self.film):
+            shutil.copy(os.path.join(self.film, entry), folder)
+        path = os.path.join(folder, name)
+        if change is None:
+            os.remove(path)
+        elif change == "folder":
+            os.remove(path)
+            os.mkdir(path)
+        else:
+            with open(path) as f:
+                lines = f.read().splitlines(keepends=True)
+            with open(path, "w") as f:
+                f.write("".join(change(lines)))
+        return folder
+
+    def test_damaged_input_is_named_and_leaves_outputs_alone(self):
+        frame = self.atoms + 2
+
+        def bad_value(lines):
+            lines[2 * frame + 4] = "1.0\tnan\tg\n"
+            return lines
+
+        def short_energy(lines):
+            lines[1] = "0.4 1 2\n"
+            return lines
+
+        cases = [
+            ("film.dat", lambda lines: lines[:2 * frame + 7], f"film.dat: frame 3 (line {2 * frame + 7}) ends before"),
+            ("film.dat", bad_value, f"film.dat: frame 3 (line {2 * frame + 5}) has a bad line for atom 4"),
+            ("film.dat", lambda lines: [], "film.dat: holds no frame"),
+            ("film.dat", "folder", "film.dat: is not a regular file"),
+            ("energie.dat", short_energy, "energie.dat: line 2 is not 16 numbers"),
+            ("energie.dat", lambda lines: lines[:-1], f"energie.dat: ends after line {FRAMES - 1}, but"),
+            ("energie.dat", lambda lines: lines + lines[-1:], f"energie.dat: has {FRAMES + 1} lines, but"),
+            ("nullage.dat", None, "nullage.dat: does not exist"),
+            ("nullage.dat", lambda lines: lines[:2], "nullage.dat: the head"),
+        ]
+        outputs = tempfile.mkdtemp(dir=self.tmp.name)
+        xyz, csv_path = os.path.join(outputs, "film.xyz"), os.path.join(outputs, "energie.csv")
+        for name, change, message in cases:
+            with self.subTest(file=name, message=message):
+                for path in (xyz, csv_path):
+                    with open(path, "w") as f:
+                        f.write("older export\n")
+                folder = self.damaged_copy(name, change)
+                result = self.export("--xyz", xyz, "--csv", csv_path, folder)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(os.path.join(folder, message), result.stderr)
+                for path in (xyz, csv_path):
+                    with open(path) as f:
+                        self.assertEqual(f.read(), "older export\n")
+                self.assertEqual(sorted(os.listdir(outputs)), ["energie.csv", "film.xyz"])
+
+    def test_refuses_bad_calls(self):
+        missing = os.path.join(self.tmp.name, "no-such-folder")
+        energy = os.path.join(self.film, "energie.dat")
+        with open(energy) as f:
+            before = f.read()
+        for args, message in [
+            (["--xyz", "x.xyz", missing], missing + ": is not a folder"),
+            (["--csv", energy, self.film], energy + ": is an input"),
+            ([self.film], "usage: filmexport"),
+            (["--xyz", "x.xyz", "--bogus", self.film], "usage: filmexport"),
+            (["--xyz", os.path.join(missing, "x.xyz"), self.film], os.path.join(missing, "x.xyz") + ": cannot be written"),
+        ]:
+            with self.subTest(args=args):
+                result = self.export(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+        with open(energy) as f:
+            self.assertEqual(f.read(), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
