@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "build_settings.hpp"
+#include "run_state.hpp"
+#include "view_state.hpp"
+
+// One video frame: the Animation window at the top left and, with charts, the build's chart
+// windows in a column beside it, each drawn by the builds' own drawing code at the size of
+// its window and read back from the GL back buffer.
+class FrameCanvas {
+public:
+    FrameCanvas(const RunState& s, const BuildSettings& build, bool charts);
+    ~FrameCanvas();
+    FrameCanvas(const FrameCanvas&) = delete;
+    FrameCanvas& operator=(const FrameCanvas&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // GLUT on the given X display and one hidden-from-nobody window big enough for every panel.
+    // GLUT allows one initialisation per process.
+    bool open(const std::string& display, std::string& error);
+    // Draws the run state into `rgb`: width() * height() pixels, 3 bytes each, rows from the top.
+    void render(RunState& s, std::vector<std::uint8_t>& rgb);
+
+private:
+    enum class Content { animation, ekin, epot, load };
+    struct Panel {
+        Content content;
+        int x, y, width, height;
+    };
+    void read_panel(const Panel& p, std::vector<std::uint8_t>& rgb);
+
+    const BuildSettings& build_;
+    Panel panels_[4];
+    int n_panels_ = 0;
+    bool open_ = false;
+    int width_ = 0, height_ = 0;
+    ViewState view_{};
+    std::vector<std::uint8_t> rows_;
+};
