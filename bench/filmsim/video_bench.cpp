@@ -4,10 +4,12 @@
 // tovik film with filmrec first, in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +27,41 @@ struct Bench {
     RunState state;
     std::unique_ptr<FrameCanvas> canvas;
     PrivateDisplay display;
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> frame;
 };
 Bench* bench;
+
+// CPU seconds used so far by this process (all threads), its waited-for children (ffmpeg) and
+// the X server: on a machine shared with other work, frames per CPU second is what one core
+// of its own would give, while the real time also holds the waits for other programs.
+double cpu_seconds()
+{
+    auto of_process = [](const std::string& stat) {
+        std::FILE* f = std::fopen(stat.c_str(), "r");
+        unsigned long user = 0, sys = 0;
+        if (f) {
+            // Fields 14 and 15 of /proc/PID/stat, after the command name in brackets.
+            char line[1024];
+            if (std::fgets(line, sizeof line, f))
+                if (const char* p = std::strrchr(line, ')'))
+                    std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &sys);
+            std::fclose(f);
+        }
+        return static_cast<double>(user + sys) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    };
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return of_process("/proc/self/stat") + of_process("/proc/" + std::to_string(bench->display.pid()) + "/stat") +
+           static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec);
+}
+
+void count_cpu(benchmark::State& bs, double cpu_before)
+{
+    const double used = cpu_seconds() - cpu_before;
+    bs.counters["frames_per_cpu_s"] = used > 0 ? static_cast<double>(bs.iterations()) / used : 0;
+    bs.SetItemsProcessed(bs.iterations());
+}
 
 // The next film frame, from the start again after the last one.
 void next_frame(RunState& s)
@@ -40,19 +74,28 @@ void next_frame(RunState& s)
     }
 }
 
+void read_frame(benchmark::State& bs)
+{
+    const double cpu = cpu_seconds();
+    for (auto _ : bs) next_frame(bench->state);
+    count_cpu(bs, cpu);
+}
+
 void render(benchmark::State& bs)
 {
+    const double cpu = cpu_seconds();
     for (auto _ : bs) {
         next_frame(bench->state);
-        bench->canvas->render(bench->state, bench->rgb);
+        bench->canvas->render(bench->state, bench->frame);
     }
-    bs.SetItemsProcessed(bs.iterations());
+    count_cpu(bs, cpu);
 }
 
 void render_and_encode(benchmark::State& bs, OutputKind kind, const char* name)
 {
     const std::string path = bench->folder + "/" + name;
     if (kind == OutputKind::png_folder) std::system(("mkdir -p " + path).c_str());
+    const double cpu = cpu_seconds();
     Encoder encoder;
     std::string error;
     if (!encoder.start(kind, bench->canvas->width(), bench->canvas->height(), 25, path, error)) {
@@ -61,14 +104,14 @@ void render_and_encode(benchmark::State& bs, OutputKind kind, const char* name)
     }
     for (auto _ : bs) {
         next_frame(bench->state);
-        bench->canvas->render(bench->state, bench->rgb);
-        if (!encoder.write(bench->rgb.data(), bench->rgb.size(), error)) {
+        bench->canvas->render(bench->state, bench->frame);
+        if (!encoder.write(bench->frame.data(), bench->frame.size(), error)) {
             bs.SkipWithError(error.c_str());
             break;
         }
     }
     encoder.finish(error);
-    bs.SetItemsProcessed(bs.iterations());
+    count_cpu(bs, cpu);
     std::system(("rm -rf " + path).c_str());
 }
 
@@ -82,8 +125,9 @@ void display_start(benchmark::State& bs)
 }
 }  // namespace
 
-BENCHMARK(render)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(render_and_encode, mp4, OutputKind::mp4, "bench.mp4")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(read_frame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(render)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(render_and_encode, mp4, OutputKind::mp4, "bench.mp4")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
 BENCHMARK_CAPTURE(render_and_encode, webm, OutputKind::webm, "bench.webm")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(render_and_encode, gif, OutputKind::gif, "bench.gif")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(render_and_encode, png, OutputKind::png_folder, "bench-png")->Unit(benchmark::kMicrosecond)->UseRealTime();

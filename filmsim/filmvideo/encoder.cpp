@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "child_process.hpp"
+#include "frame_canvas.hpp"
 
 namespace {
 // Video codecs need even sizes: a black row or column goes below or to the right.
@@ -17,14 +19,14 @@ constexpr const char* even_size = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
 std::vector<std::string> ffmpeg_arguments(OutputKind kind, int width, int height, int fps, const std::string& path)
 {
     std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y",
-                                  "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+                                  "-f", "rawvideo", "-pix_fmt", "bgr0", "-s",
                                   std::to_string(width) + "x" + std::to_string(height), "-framerate", std::to_string(fps),
                                   "-i", "pipe:0"};
     auto add = [&a](std::initializer_list<const char*> more) { a.insert(a.end(), more.begin(), more.end()); };
     switch (kind) {
     case OutputKind::mp4:
         // Plays in every browser: H.264 main profile in yuv420p, index at the front.
-        add({"-vf", even_size, "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "18",
+        add({"-vf", even_size, "-c:v", "libx264", "-preset", "superfast", "-crf", "20",
              "-pix_fmt", "yuv420p", "-profile:v", "main", "-movflags", "+faststart", "-f", "mp4"});
         break;
     case OutputKind::webm:
@@ -37,7 +39,7 @@ std::vector<std::string> ffmpeg_arguments(OutputKind kind, int width, int height
              "-loop", "0", "-f", "gif"});
         break;
     case OutputKind::png_folder:
-        add({"-c:v", "png", "-start_number", "0", "-f", "image2"});
+        add({"-c:v", "png", "-pix_fmt", "rgb24", "-start_number", "0", "-f", "image2"});
         break;
     }
     a.push_back(kind == OutputKind::png_folder ? path + "/%06d.png" : path);
@@ -62,19 +64,23 @@ bool Encoder::start(OutputKind kind, int width, int height, int fps, const std::
         return false;
     }
     pipe_ = p[1];
+    // A pipe that holds a whole frame: otherwise every frame passes in 64 KiB pieces, each a
+    // switch between us and ffmpeg (on one core, a seventh of the cost of a frame). Where the
+    // system allows less, the pipe stays as it is.
+    fcntl(pipe_, F_SETPIPE_SZ, std::min(width * height * frame_pixel_bytes, 1 << 20));
     return true;
 }
 
-bool Encoder::write(const std::uint8_t* rgb, std::size_t bytes, std::string& error)
+bool Encoder::write(const std::uint8_t* frame, std::size_t bytes, std::string& error)
 {
     while (bytes > 0) {
-        const ssize_t n = ::write(pipe_, rgb, bytes);
+        const ssize_t n = ::write(pipe_, frame, bytes);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = std::string("ffmpeg stopped taking frames (") + std::strerror(errno) + ")";
             return false;
         }
-        rgb += n;
+        frame += n;
         bytes -= static_cast<std::size_t>(n);
     }
     return true;

@@ -6,7 +6,7 @@
 
 #include "video_output.hpp"
 
-// The ffmpeg program fed raw RGB frames through a pipe; it writes `path` (a file, or numbered
+// The ffmpeg program fed the canvas's raw frames through a pipe; it writes `path` (a file, or numbered
 // PNGs into the folder `path`) in the format of `kind`.
 class Encoder {
 public:
@@ -16,7 +16,7 @@ public:
     Encoder& operator=(const Encoder&) = delete;
 
     bool start(OutputKind kind, int width, int height, int fps, const std::string& path, std::string& error);
-    bool write(const std::uint8_t* rgb, std::size_t bytes, std::string& error);
+    bool write(const std::uint8_t* frame, std::size_t bytes, std::string& error);
     // Ends the stream and waits for ffmpeg; true when it wrote everything.
     bool finish(std::string& error);
     // Stops ffmpeg without waiting for a complete file.

@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "animation_window.hpp"
@@ -29,7 +30,7 @@ FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool cha
         width_ = aw + chart_width;
         height_ = std::max(ah, y);
     }
-    rows_.resize(static_cast<std::size_t>(std::max(aw, chart_width)) * std::max(ah, chart_height) * 3);
+    rows_.resize(static_cast<std::size_t>(std::max(aw, chart_width)) * std::max(ah, chart_height) * frame_pixel_bytes);
 }
 
 // GLUT is let go while its display still runs; at process exit it would find the server gone.
@@ -45,6 +46,9 @@ bool FrameCanvas::open(const std::string& display, std::string& error)
     std::vector<char> where(display.begin(), display.end());
     where.push_back('\0');
     char* argv[] = {name, option, where.data(), nullptr};
+    // The frames are small: the software renderer draws them fastest in our own thread, and
+    // ffmpeg has the other cores. (Tiles come out the same whichever thread draws them.)
+    setenv("LP_NUM_THREADS", "0", 0);
     glutInit(&argc, argv);
     open_ = true;
     int w = 1, h = 1;
@@ -65,9 +69,10 @@ bool FrameCanvas::open(const std::string& display, std::string& error)
     return true;
 }
 
-void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& rgb)
+void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& pixels)
 {
-    rgb.assign(static_cast<std::size_t>(width_) * height_ * 3, 0);
+    // Only the parts that no panel covers keep these zeros: black, as the window's surroundings.
+    pixels.resize(static_cast<std::size_t>(width_) * height_ * frame_pixel_bytes);
     for (int i = 0; i < n_panels_; ++i) {
         const Panel& p = panels_[i];
         // Each panel is drawn as its own window draws it, from the bottom-left corner of the one
@@ -95,17 +100,18 @@ void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& rgb)
             draw_load_plot(s);
             break;
         }
-        read_panel(p, rgb);
+        read_panel(p, pixels);
     }
 }
 
-void FrameCanvas::read_panel(const Panel& p, std::vector<std::uint8_t>& rgb)
+void FrameCanvas::read_panel(const Panel& p, std::vector<std::uint8_t>& pixels)
 {
     if (p.width <= 0 || p.height <= 0) return;
-    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, rows_.data());
-    const std::size_t row = static_cast<std::size_t>(p.width) * 3;
+    // The renderer's own layout, copied without conversion.
+    glReadPixels(0, 0, p.width, p.height, GL_BGRA, GL_UNSIGNED_BYTE, rows_.data());
+    const std::size_t row = static_cast<std::size_t>(p.width) * frame_pixel_bytes;
     // GL counts rows from the bottom, a video from the top.
     for (int r = 0; r < p.height; ++r)
-        std::memcpy(&rgb[(static_cast<std::size_t>(p.y + r) * width_ + p.x) * 3],
+        std::memcpy(&pixels[(static_cast<std::size_t>(p.y + r) * width_ + p.x) * frame_pixel_bytes],
                     &rows_[static_cast<std::size_t>(p.height - 1 - r) * row], row);
 }

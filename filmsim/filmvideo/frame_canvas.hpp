@@ -7,6 +7,9 @@
 #include "run_state.hpp"
 #include "view_state.hpp"
 
+// Bytes of one pixel of a frame: blue, green, red and one unused (ffmpeg's "bgr0").
+inline constexpr int frame_pixel_bytes = 4;
+
 // One video frame: the Animation window at the top left and, with charts, the build's chart
 // windows in a column beside it, each drawn by the builds' own drawing code at the size of
 // its window and read back from the GL back buffer.
@@ -23,8 +26,8 @@ public:
     // GLUT on the given X display and one hidden-from-nobody window big enough for every panel.
     // GLUT allows one initialisation per process.
     bool open(const std::string& display, std::string& error);
-    // Draws the run state into `rgb`: width() * height() pixels, 3 bytes each, rows from the top.
-    void render(RunState& s, std::vector<std::uint8_t>& rgb);
+    // Draws the run state into `pixels`: width() * height() pixels, rows from the top.
+    void render(RunState& s, std::vector<std::uint8_t>& pixels);
 
 private:
     enum class Content { animation, ekin, epot, load };
@@ -32,7 +35,7 @@ private:
         Content content;
         int x, y, width, height;
     };
-    void read_panel(const Panel& p, std::vector<std::uint8_t>& rgb);
+    void read_panel(const Panel& p, std::vector<std::uint8_t>& pixels);
 
     const BuildSettings& build_;
     Panel panels_[4];

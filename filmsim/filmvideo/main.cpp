@@ -95,12 +95,12 @@ int main(int argc, char** argv)
     Encoder encoder;
     if (!encoder.start(kind, canvas.width(), canvas.height(), o.fps, target.path(), error)) return fail(error);
 
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> frame;
     ProgressBar bar(stderr, total);
     long written = 0;
     auto emit = [&]() {
-        canvas.render(s, rgb);
-        if (!encoder.write(rgb.data(), rgb.size(), error)) return false;
+        canvas.render(s, frame);
+        if (!encoder.write(frame.data(), frame.size(), error)) return false;
         bar.show(++written);
         return true;
     };

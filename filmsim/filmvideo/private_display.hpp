@@ -16,6 +16,7 @@ public:
     // Starts a server with one screen of at least this size; its name (":N") is then in name().
     bool start(int width, int height, std::string& error);
     const std::string& name() const { return name_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
