@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     }
     b.state.paused = 0;
     b.canvas = std::make_unique<FrameCanvas>(b.state, tovik_build, false);
-    if (!b.display.start(b.canvas->width(), b.canvas->height(), error) || !b.canvas->open(b.display.name(), error)) {
+    if (!b.display.start(b.canvas->width(), b.canvas->height(), error) || !b.canvas->open(b.display, error)) {
         std::fprintf(stderr, "video_bench: %s\n", error.c_str());
         return 1;
     }

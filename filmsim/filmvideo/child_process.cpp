@@ -26,6 +26,9 @@ pid_t spawn_child(const std::vector<std::string>& argv, const std::vector<std::p
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(127);
+        // A group of its own: a Ctrl-C at the terminal reaches only us, and we end the helper
+        // when we are done with it, not before.
+        setpgid(0, 0);
         signal(SIGPIPE, SIG_DFL);
         // Move our descriptors out of the way first, so that a mapping cannot overwrite another's source.
         int moved[8];

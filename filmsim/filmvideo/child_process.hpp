@@ -7,7 +7,8 @@
 
 // A helper program started without a shell. `fds` maps each descriptor of the child to one of
 // ours (child fd, our fd); every other descriptor of ours stays closed in the child. The child
-// is ended with SIGTERM when this process dies, so no helper outlives a killed tool.
+// is ended with SIGTERM when this process dies, so no helper outlives a killed tool, and it
+// runs in a process group of its own, away from the terminal's signals.
 // On failure (including a program that cannot be executed) returns -1 and sets `error`.
 pid_t spawn_child(const std::vector<std::string>& argv, const std::vector<std::pair<int, int>>& fds, std::string& error);
 

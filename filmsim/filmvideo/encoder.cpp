@@ -26,7 +26,7 @@ std::vector<std::string> ffmpeg_arguments(OutputKind kind, int width, int height
     switch (kind) {
     case OutputKind::mp4:
         // Plays in every browser: H.264 main profile in yuv420p, index at the front.
-        add({"-vf", even_size, "-c:v", "libx264", "-preset", "superfast", "-crf", "20",
+        add({"-vf", even_size, "-c:v", "libx264", "-preset", "superfast", "-crf", "23",
              "-pix_fmt", "yuv420p", "-profile:v", "main", "-movflags", "+faststart", "-f", "mp4"});
         break;
     case OutputKind::webm:

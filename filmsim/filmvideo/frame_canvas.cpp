@@ -34,23 +34,25 @@ FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool cha
 }
 
 // GLUT is let go while its display still runs; at process exit it would find the server gone.
+// A server ended from outside did not matter to the frames (they never leave this process), so
+// then GLUT is left as it is rather than made to fail on it.
 FrameCanvas::~FrameCanvas()
 {
-    if (open_) glutExit();
+    if (display_ && display_->running()) glutExit();
 }
 
-bool FrameCanvas::open(const std::string& display, std::string& error)
+bool FrameCanvas::open(PrivateDisplay& display, std::string& error)
 {
     int argc = 3;
     char name[] = "filmvideo", option[] = "-display";
-    std::vector<char> where(display.begin(), display.end());
+    std::vector<char> where(display.name().begin(), display.name().end());
     where.push_back('\0');
     char* argv[] = {name, option, where.data(), nullptr};
     // The frames are small: the software renderer draws them fastest in our own thread, and
     // ffmpeg has the other cores. (Tiles come out the same whichever thread draws them.)
     setenv("LP_NUM_THREADS", "0", 0);
     glutInit(&argc, argv);
-    open_ = true;
+    display_ = &display;
     int w = 1, h = 1;
     for (int i = 0; i < n_panels_; ++i) {
         w = std::max(w, panels_[i].width);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "build_settings.hpp"
+#include "private_display.hpp"
 #include "run_state.hpp"
 #include "view_state.hpp"
 
@@ -23,9 +24,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // GLUT on the given X display and one hidden-from-nobody window big enough for every panel.
-    // GLUT allows one initialisation per process.
-    bool open(const std::string& display, std::string& error);
+    // GLUT on the display and one window big enough for every panel. GLUT allows one
+    // initialisation per process. The display must outlive the canvas.
+    bool open(PrivateDisplay& display, std::string& error);
     // Draws the run state into `pixels`: width() * height() pixels, rows from the top.
     void render(RunState& s, std::vector<std::uint8_t>& pixels);
 
@@ -40,7 +41,7 @@ private:
     const BuildSettings& build_;
     Panel panels_[4];
     int n_panels_ = 0;
-    bool open_ = false;
+    PrivateDisplay* display_ = nullptr;
     int width_ = 0, height_ = 0;
     ViewState view_{};
     std::vector<std::uint8_t> rows_;

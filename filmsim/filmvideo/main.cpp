@@ -52,6 +52,11 @@ long frames_wanted(const VideoOptions& o, long film_frames)
     return end <= o.from ? 0 : (end - o.from + o.every - 1) / o.every;
 }
 
+// Held beyond main: when GLUT or Xlib end the process through exit() (as they do when the X
+// server goes away), their destructors still stop ffmpeg and remove the temporary output, so
+// nothing half-written stays behind. The encoder goes first.
+OutputTarget target;
+Encoder encoder;
 RunState state;
 }  // namespace
 
@@ -83,7 +88,6 @@ int main(int argc, char** argv)
         return fail(o.dir + "/film.dat: has " + std::to_string(film_frames) + " frames, none from frame " +
                     std::to_string(o.from));
 
-    OutputTarget target;
     if (!target.prepare(out, kind, error)) return fail(error);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, request_stop);
     std::signal(SIGPIPE, SIG_IGN);
@@ -91,8 +95,7 @@ int main(int argc, char** argv)
     // The display outlives the canvas, whose GL state is torn down on it.
     PrivateDisplay display;
     FrameCanvas canvas(s, *build, o.charts);
-    if (!display.start(canvas.width(), canvas.height(), error) || !canvas.open(display.name(), error)) return fail(error);
-    Encoder encoder;
+    if (!display.start(canvas.width(), canvas.height(), error) || !canvas.open(display, error)) return fail(error);
     if (!encoder.start(kind, canvas.width(), canvas.height(), o.fps, target.path(), error)) return fail(error);
 
     std::vector<std::uint8_t> frame;
@@ -114,15 +117,21 @@ int main(int argc, char** argv)
         if (wanted(f)) ok = emit();
     }
     bar.finish();
-    if (stop_requested) {
-        encoder.abort();
-        return fail("interrupted; " + o.out + " was not written");
+    int status = 0;
+    if (stop_requested)
+        status = fail("interrupted; " + o.out + " was not written");
+    else if (!ok || !encoder.finish(error) || !target.commit(error))
+        status = fail(error + "; " + o.out + " was not written");
+    else
+        std::printf("%s: %ld frames of %i x %i pixels (build %s)\n", o.out.c_str(), written, canvas.width(),
+                    canvas.height(), build_name.c_str());
+    encoder.abort();
+    target.discard();
+    // The frames never needed the server after the start, so one ended from outside meanwhile
+    // changes nothing written; but the GL libraries' exit handlers would fail on it.
+    if (!display.running()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    if (!ok || !encoder.finish(error) || !target.commit(error)) {
-        encoder.abort();
-        return fail(error + "; " + o.out + " was not written");
-    }
-    std::printf("%s: %ld frames of %i x %i pixels (build %s)\n", o.out.c_str(), written, canvas.width(),
-                canvas.height(), build_name.c_str());
-    return 0;
+    return status;
 }

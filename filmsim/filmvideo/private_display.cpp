@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ PrivateDisplay::~PrivateDisplay()
         kill(pid_, SIGTERM);
         wait_child(pid_);
     }
+}
+
+bool PrivateDisplay::running()
+{
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
 }
 
 bool PrivateDisplay::start(int width, int height, std::string& error)

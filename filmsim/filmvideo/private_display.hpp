@@ -17,6 +17,8 @@ public:
     bool start(int width, int height, std::string& error);
     const std::string& name() const { return name_; }
     pid_t pid() const { return pid_; }
+    // Whether the server still runs (it may have been ended from outside).
+    bool running();
 
 private:
     pid_t pid_ = -1;
