@@ -107,7 +107,7 @@ std::vector<std::string> leftovers(const std::string& folder)
     return names;
 }
 
-// The marlo crystal's Animation window is 236 x 156 pixels (a 9 x 5 crystal, box edges from the lattice).
+// A 30-frame marlo film in a folder named after its build, shared by the tests that only read it.
 class Video : public testing::Test {
 protected:
     static void SetUpTestSuite()
