@@ -1,0 +1,51 @@
+#include "film_playback.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "parameters.hpp"
+#include "run.hpp"
+
+bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error)
+{
+    if (chdir(dir.c_str()) != 0) {
+        error = dir + ": cannot enter the folder (" + std::strerror(errno) + ")";
+        return false;
+    }
+    InputTexts texts;
+    if (!load_inputs(s, texts, error)) {
+        error = dir + "/" + error;
+        return false;
+    }
+    // Whatever the run mode of "parameter.dat", a video plays the recorded film back.
+    s.par.run_mode = 0;
+    derive_units(s);
+    s.hist.ekin_scale = build.ekin_scale_start;
+    s.hist.epot_scale = build.epot_scale_start;
+    s.hist.load_scale = build.load_scale_start;
+    if (!start_playback(s, InputTexts{}, error)) {
+        error = dir + "/" + error;
+        return false;
+    }
+    if (s.film.frames_read == 0) {
+        error = dir + "/film.dat: holds no readable frame";
+        return false;
+    }
+    return true;
+}
+
+long count_film_frames(const RunState& s)
+{
+    std::FILE* f = std::fopen("film.dat", "rb");
+    if (!f) return 0;
+    static char buffer[1 << 16];
+    long lines = 0;
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) lines += std::count(buffer, buffer + got, '\n');
+    std::fclose(f);
+    return lines / (s.nt + 2);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "build_settings.hpp"
+#include "run_state.hpp"
+
+// A recorded film opened for playback exactly as a build opens it (same readers, histories and
+// chart references), without the console lines. Enters `dir`, because the engine reads fixed
+// file names in the working directory. After it the first frame is in the run state, paused.
+bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error);
+
+// Whole frames in "film.dat" by its line count, for the progress bar and the frame range.
+long count_film_frames(const RunState& s);

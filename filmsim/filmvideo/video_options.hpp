@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "build_settings.hpp"
+
+// The command line of filmvideo.
+struct VideoOptions {
+    std::string build;  // empty: the film folder's name
+    bool charts = false;
+    int fps = 25;
+    long every = 1;
+    long from = 0;
+    long to = -1;  // first frame not rendered; -1: to the end of the film
+    std::string dir;
+    std::string out;
+};
+
+inline constexpr const char* video_usage =
+    "usage: filmvideo [--build NAME] [--charts] [--fps N] [--every K] [--from F] [--to F] DIR OUT\n"
+    "  renders the film in DIR (frames F with from <= F < to, every K-th) as the build's windows show it;\n"
+    "  OUT: NAME.mp4, NAME.webm, NAME.gif, or a folder (no extension, or ending in /) of numbered PNG frames\n";
+
+bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& error);
+
+// The settings of a build by its name; nullptr when no build has that name.
+const BuildSettings* find_build(const std::string& name);
