@@ -27,8 +27,13 @@ bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, 
     s.hist.ekin_scale = build.ekin_scale_start;
     s.hist.epot_scale = build.epot_scale_start;
     s.hist.load_scale = build.load_scale_start;
-    if (!start_playback(s, InputTexts{}, error)) {
+    if (!open_records(s, error)) {
         error = dir + "/" + error;
+        return false;
+    }
+    setup_playback(s, InputTexts{});
+    if (s.film.stopped) {
+        error = dir + "/film.dat: its first frame is damaged";
         return false;
     }
     if (s.film.frames_read == 0) {

@@ -122,6 +122,9 @@ int main(int argc, char** argv)
     int status = 0;
     if (stop_requested)
         status = fail("interrupted; " + o.out + " was not written");
+    else if (s.film.stopped)
+        // The reader has named the damaged line; a video that silently ends early is no video.
+        status = fail(o.dir + "/film.dat is damaged (see above); " + o.out + " was not written");
     else if (!ok || !encoder.finish(error) || !target.commit(error))
         status = fail(error + "; " + o.out + " was not written");
     else

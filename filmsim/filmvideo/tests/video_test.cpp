@@ -280,6 +280,14 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
     t.write("full/keep.png", "kept");
     mkdir((t.path() + "/afolder.mp4").c_str(), 0755);
     t.write("old.mp4", "an earlier video");
+    // A film damaged after its first frame: the first atom of the second frame is not a number.
+    const std::string damaged_film = t.path() + "/damagedfilm";
+    marlo_folder(damaged_film, 3);
+    std::string film = t.read("damagedfilm/film.dat");
+    std::size_t at = 0;
+    for (int line = 0; line < 41 + 2 + 1; ++line) at = film.find('\n', at) + 1;
+    film.replace(at, film.find('\t', at) - at, "nan");
+    t.write("damagedfilm/film.dat", film);
 
     struct Case {
         const char* what;
@@ -303,6 +311,7 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
         {"frames into a folder in use", shell_word(good) + " " + shell_word(t.path() + "/full"), t.path() + "/full/000000.png", "full"},
         {"video onto a folder", shell_word(good) + " " + shell_word(t.path() + "/afolder.mp4"), t.path() + "/afolder.mp4/x", "afolder.mp4"},
         {"frame range past the film", "--from 3 " + shell_word(good) + " " + shell_word(o), o, "film.dat"},
+        {"film damaged after its first frame", shell_word(damaged_film) + " --build marlo " + shell_word(o), o, "film.dat"},
         {"bad option value", "--every 0 " + shell_word(good) + " " + shell_word(o), o, "--every"},
     };
     for (const Case& c : cases) {
