@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFrmInfoBox.h"
+#include "info_box.h"
 
 #include <QMainWindow>
 

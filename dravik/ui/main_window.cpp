@@ -1,8 +1,8 @@
 // The main window's controls, their places and defaults, and its creation.
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
-#include "frm_info_box.h"
-#include "frm_options_pib.h"
+#include "info_box.h"
+#include "options_dialog.h"
 #include "image_widget.h"
 #include "program_look.h"
 

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "film_window.h"
 #include "modal_handler.h"
 
 #include <QAction>
@@ -377,4 +377,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_form1.moc"
+#include "tst_film_window.moc"

@@ -1,9 +1,9 @@
 // The main window's handlers and the run loop.
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
 #include "count_spin_edit.h"
-#include "frm_info_box.h"
-#include "frm_options_pib.h"
+#include "info_box.h"
+#include "options_dialog.h"
 #include "image_widget.h"
 #include "number_text.h"
 #include "program_look.h"
