@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
+#include <QShortcut>
 
 namespace {
 
@@ -79,6 +78,8 @@ TForm1::TForm1(QWidget* parent)
     CreateFilmBoxes(client);
     CreateKeyHints(client);
     CreateMainMenu();
+    // F1 beside the menu item, which itself carries no shortcut.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TForm1::Contens1Click);
 
     // The client area is fixed; the window grows only by the menu bar and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -135,10 +136,50 @@ void TForm1::Button5Click() { PlayFilm(QStringLiteral("quenby")); }
 
 void TForm1::PlayFilm(const QString& directory)
 {
-    if (StartFilmBuild(directory))
+    const FilmStartResult result = StartFilmBuild(directory);
+    if (result.outcome == FilmStart::Started)
         return;
-    QMessageBox message(QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("File not found!"),
-                        QMessageBox::Ok, this);
+
+    const QString program = FilmProgramFile(directory);
+    const QString here = QDir::currentPath();
+    QString caption = QStringLiteral("Error");
+    QString text;
+    QString advice;
+    switch (result.outcome) {
+    case FilmStart::ProgramMissing:
+        text = QStringLiteral("File not found!");
+        advice = QStringLiteral("Film %1 cannot be played: its program \"%2\" is not in %3.\n\n"
+                                "Build the suite and lay out the films with \"bash scripts/run.sh\" in the "
+                                "suite's folder; it starts the launcher in the folder of the films.")
+                     .arg(directory, program, here);
+        break;
+    case FilmStart::ProgramNotRunnable:
+        text = QStringLiteral("Film %1 cannot be started.").arg(directory);
+        advice = QStringLiteral("Its program \"%1\" in %2 is not executable.\n\n"
+                                "Build it again with \"bash scripts/run.sh\" in the suite's folder, "
+                                "or make it executable with \"chmod +x %1\".")
+                     .arg(program, here);
+        break;
+    case FilmStart::NotRecorded:
+        caption = QStringLiteral("Film not recorded");
+        text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
+        advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
+                                "\"bash scripts/run.sh\" in the suite's folder records every missing film; "
+                                "to record this one alone with filmrec, see Help > Contents, "
+                                "\"Recording a film\".")
+                     .arg(QDir(directory).absolutePath());
+        break;
+    case FilmStart::StartFailed:
+        text = QStringLiteral("Film %1 could not be started.").arg(directory);
+        advice = QStringLiteral("Starting \"%1\" in %2 failed: %3\n\n"
+                                "Build it again with \"bash scripts/run.sh\" in the suite's folder.")
+                     .arg(program, here, result.detail);
+        break;
+    case FilmStart::Started:
+        break;
+    }
+    QMessageBox message(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    message.setInformativeText(advice);
     message.exec();
 }
 
@@ -150,8 +191,7 @@ void TForm1::Quit1Click()
 
 void TForm1::Contens1Click()
 {
-    // Whatever the desktop opens help files with; a missing viewer or file goes unreported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("play.chm"))));
+    Help.ShowContents();
 }
 
 void TForm1::Info1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "help_window.h"
 #include "info_box.h"
 
 #include <QMainWindow>
@@ -28,4 +29,5 @@ private:
     void PlayFilm(const QString& directory);
 
     TFrmInfoBox FrmInfoBox;
+    HelpWindow Help{this};
 };

@@ -1,4 +1,6 @@
+#include "film_start.h"
 #include "film_window.h"
+#include "help_window.h"
 #include "modal_handler.h"
 
 #include <QAction>
@@ -6,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,12 +17,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 namespace {
 
 constexpr char ChildModeVariable[] = "LAUNCHER_TEST_CHILD";
 const QStringList FilmDirectories{"quenby", "tovik", "marlo", "sadrel", "pembly"};
+const QHash<QString, QString> FilmOfButton{
+    {"Button1", "tovik"}, {"Button2", "marlo"}, {"Button3", "sadrel"}, {"Button4", "pembly"}, {"Button5", "quenby"}};
 
 // A stand-in build: records where and how it was started, then stays alive until the test
 // releases it (or gives up after ten seconds), so that a launcher waiting for it would be seen.
@@ -39,6 +45,30 @@ void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
     if (extra)
         QVERIFY(file.setPermissions(file.permissions() | extra));
 }
+
+// A playable film folder: the stand-in build and a recorded film.
+void MakeFilmFolder(const QDir& work, const QString& film)
+{
+    QVERIFY(work.mkpath(film));
+    WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
+    WriteFile(work.filePath(film + "/film.dat"), "0.000000\t0\t0\t0\n");
+}
+
+// "parameter.dat" as the films have it, with the given run mode.
+QByteArray Parameters(const char* runMode)
+{
+    return QByteArray("Einheiten: m0 sigma0 eps0\n1.0e-25 2.5e-10 1.0e-20\n"
+                      "g-g: eps_g,sigma_g m_g\n0.2 1.2 1.0\nr-r: eps_r,sigma_r,m_r\n0.2 1.2 1.0\n"
+                      "g-r: eps_gr,sigma_gr\n1.0 1.0\nZeitschritt: dt\n0.01\nStartgeschwindigkeit: v0\n0.6\n"
+                      "Schwerkraft: g\n0.0\nSchritte/Bild: n\n20\nModus(1=simulieren): Schreiben(1=ja)\n")
+        + runMode + " 0\nSchrittgrenze: n\n0\nFixrand: Dehnrand\n0 0\nThermostat: gain target\n0.5 0.09\n"
+                    "Waende: an/aus (1=an)\n0\n";
+}
+
+// What a message box showed: caption, text and the informative text.
+struct Shown {
+    QString caption, text, advice;
+};
 
 QStringList FilesStartingWith(const QString& directory, const QString& prefix)
 {
@@ -96,9 +126,15 @@ private slots:
     void playTwiceRunsTwoInstances();
     void missingBuildReportsFileNotFound_data();
     void missingBuildReportsFileNotFound();
+    void playSaysWhyAFilmCannotStart_data();
+    void playSaysWhyAFilmCannotStart();
+    void simulatingFolderNeedsNoFilm();
+    void runModeFromParameters_data();
+    void runModeFromParameters();
     void exitStatus_data();
     void exitStatus();
-    void contentsOpensHelpFile();
+    void contentsAndF1OpenHelp_data();
+    void contentsAndF1OpenHelp();
     void infoShowsInfoBoxModally();
 
 private:
@@ -237,10 +273,8 @@ void Form1Test::playStartsBuildInItsFolder()
 {
     QFETCH(QString, button);
     QFETCH(QString, directory);
-    for (const QString& film : FilmDirectories) {
-        QVERIFY(QDir(work.path()).mkdir(film));
-        WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
-    }
+    for (const QString& film : FilmDirectories)
+        MakeFilmFolder(QDir(work.path()), film);
     TForm1 form;
     form.show();
 
@@ -264,8 +298,7 @@ void Form1Test::playStartsBuildInItsFolder()
 
 void Form1Test::playTwiceRunsTwoInstances()
 {
-    QVERIFY(QDir(work.path()).mkdir("tovik"));
-    WriteFile(work.filePath("tovik/tovik"), StandInScript, QFile::ExeOwner);
+    MakeFilmFolder(QDir(work.path()), "tovik");
     TForm1 form;
     form.show();
 
@@ -303,9 +336,11 @@ void Form1Test::missingBuildReportsFileNotFound()
     form.show();
 
     QStringList seen;
+    QString advice;
     ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
         seen << box.windowTitle() << box.text() << QString::number(box.icon())
              << QString::number(box.standardButtons());
+        advice = box.informativeText();
         box.button(QMessageBox::Ok)->click();
         return true;
     });
@@ -313,6 +348,117 @@ void Form1Test::missingBuildReportsFileNotFound()
 
     QCOMPARE(seen, (QStringList{"Error", "File not found!", QString::number(QMessageBox::NoIcon),
                                 QString::number(QMessageBox::Ok)}));
+    // Below the fixed text: which film, where it was looked for, and how to get it.
+    const QString film = FilmOfButton[button];
+    QVERIFY2(advice.contains("Film " + film + " ") && advice.contains('"' + film + '/' + film + '"'),
+             qPrintable(advice));
+    QVERIFY2(advice.contains(QDir::currentPath()) && advice.contains("bash scripts/run.sh"), qPrintable(advice));
+}
+
+void Form1Test::playSaysWhyAFilmCannotStart_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("film");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("advice");  // each must appear
+    const QStringList notRecorded{"film.dat", "bash scripts/run.sh", "filmrec", "Recording a film"};
+    QTest::newRow("no film.dat") << "Button1" << "tovik" << "no film" << "Film not recorded"
+                                 << "Film tovik has not been recorded yet." << notRecorded;
+    QTest::newRow("empty film.dat") << "Button4" << "pembly" << "empty film" << "Film not recorded"
+                                    << "Film pembly has not been recorded yet." << notRecorded;
+    QTest::newRow("film.dat is a folder") << "Button3" << "sadrel" << "film folder" << "Film not recorded"
+                                          << "Film sadrel has not been recorded yet." << notRecorded;
+    QTest::newRow("build not executable") << "Button2" << "marlo" << "no execute" << "Error"
+                                          << "Film marlo cannot be started."
+                                          << QStringList{"\"marlo/marlo\"", "not executable", "chmod +x marlo/marlo"};
+    QTest::newRow("build the system cannot run") << "Button5" << "quenby" << "not a program" << "Error"
+                                                 << "Film quenby could not be started."
+                                                 << QStringList{"\"quenby/quenby\"", "failed", "bash scripts/run.sh"};
+}
+
+void Form1Test::playSaysWhyAFilmCannotStart()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, film);
+    QFETCH(QString, damage);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QStringList, advice);
+    const QDir folder(work.filePath(film));
+    MakeFilmFolder(QDir(work.path()), film);
+    if (damage == "no film") {
+        QVERIFY(QFile::remove(folder.filePath("film.dat")));
+    } else if (damage == "empty film") {
+        WriteFile(folder.filePath("film.dat"), {});
+    } else if (damage == "film folder") {
+        QVERIFY(QFile::remove(folder.filePath("film.dat")));
+        QVERIFY(folder.mkdir("film.dat"));
+    } else if (damage == "no execute") {
+        QVERIFY(QFile::setPermissions(folder.filePath(film), QFile::ReadOwner | QFile::WriteOwner));
+    } else {
+        // Executable, but neither a program of this machine nor a script.
+        WriteFile(folder.filePath(film), QByteArray("\x7f" "ELF\x02\x01\x01 damaged", 16), QFile::ExeOwner);
+    }
+    TForm1 form;
+    form.show();
+
+    QList<Shown> seen;
+    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
+        seen.append({box.windowTitle(), box.text(), box.informativeText()});
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    form.findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].caption, caption);
+    QCOMPARE(seen[0].text, text);
+    for (const QString& part : advice)
+        QVERIFY2(seen[0].advice.contains(part), qPrintable(part + " not in: " + seen[0].advice));
+    // Nothing was started behind the message.
+    QTest::qWait(300);
+    QVERIFY(FilesStartingWith(folder.path(), "started.").isEmpty());
+}
+
+void Form1Test::simulatingFolderNeedsNoFilm()
+{
+    MakeFilmFolder(QDir(work.path()), "tovik");
+    QVERIFY(QFile::remove(work.filePath("tovik/film.dat")));
+    WriteFile(work.filePath("tovik/parameter.dat"), Parameters("1"));
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>("Button1")->click();
+
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 1);
+    WriteFile(work.filePath("tovik/release"), {});
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 1);
+}
+
+void Form1Test::runModeFromParameters_data()
+{
+    QTest::addColumn<QByteArray>("parameters");  // "-" for no file at all
+    QTest::addColumn<bool>("playsBack");
+    QTest::newRow("run mode 0") << Parameters("0") << true;
+    QTest::newRow("run mode 2") << Parameters("2") << true;
+    QTest::newRow("run mode 1") << Parameters("1") << false;
+    QTest::newRow("run mode 1, lines joined") << Parameters("1").replace('\n', ' ') << false;
+    QTest::newRow("run mode 1.0 is not 1") << Parameters("1.0") << true;
+    QTest::newRow("cut before the run mode") << Parameters("1").left(200) << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("missing") << QByteArray("-") << true;
+}
+
+void Form1Test::runModeFromParameters()
+{
+    QFETCH(QByteArray, parameters);
+    QFETCH(bool, playsBack);
+    QVERIFY(QDir(work.path()).mkdir("film"));
+    if (parameters != "-")
+        WriteFile(work.filePath("film/parameter.dat"), parameters);
+    QCOMPARE(FilmPlaysBack("film"), playsBack);
 }
 
 void Form1Test::exitStatus_data()
@@ -337,17 +483,47 @@ void Form1Test::exitStatus()
     QCOMPARE(child.exitCode(), status);
 }
 
-void Form1Test::contentsOpensHelpFile()
+void Form1Test::contentsAndF1OpenHelp_data()
 {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Help > Contents") << false;
+    QTest::newRow("F1") << true;
+}
+
+void Form1Test::contentsAndF1OpenHelp()
+{
+    QFETCH(bool, byKey);
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("file", &recorder, "open");
     TForm1 form;
     form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    form.findChild<QAction*>("Contens1")->trigger();
+    if (byKey)
+        QTest::keyClick(&form, Qt::Key_F1);
+    else
+        form.findChild<QAction*>("Contens1")->trigger();
 
     QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(work.filePath("play.chm"))});
+    // The help is the program's own window: nothing is handed to the desktop.
+    QVERIFY(recorder.opened.isEmpty());
+    auto* help = form.findChild<HelpWindow*>();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->Browser()->documentTitle(), QString("The launcher"));
+
+    // A teacher's page per film, reached from the contents list.
+    QStringList titles;
+    for (int row = 0; row < help->ContentsList()->count(); ++row)
+        titles << help->ContentsList()->item(row)->text();
+    for (const QString& film : FilmDirectories) {
+        const int row = static_cast<int>(titles.indexOf("Film " + film));
+        QVERIFY2(row >= 0, qPrintable(titles.join(", ")));
+        help->ContentsList()->setCurrentRow(row);
+        QCOMPARE(help->Browser()->documentTitle(), "Film " + film);
+        const QString page = help->Browser()->toPlainText();
+        QVERIFY2(page.contains("What happens when") && page.contains("Which chart to watch"), qPrintable(film));
+    }
 }
 
 void Form1Test::infoShowsInfoBoxModally()
