@@ -180,6 +180,8 @@ void TForm1::PlayFilm(const QString& directory)
     }
     QMessageBox message(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
     message.setInformativeText(advice);
+    // Wide enough that a folder's path and a command stay on one line where they can.
+    message.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel { min-width: 30em; }"));
     message.exec();
 }
 
