@@ -27,10 +27,12 @@ const QStringList FilmDirectories{"quenby", "tovik", "marlo", "sadrel", "pembly"
 const QHash<QString, QString> FilmOfButton{
     {"Button1", "tovik"}, {"Button2", "marlo"}, {"Button3", "sadrel"}, {"Button4", "pembly"}, {"Button5", "quenby"}};
 
-// A stand-in build: records where and how it was started, then stays alive until the test
-// releases it (or gives up after ten seconds), so that a launcher waiting for it would be seen.
+// A stand-in build: records where and how it was started (the record gets its final name only
+// once it is written whole), then stays alive until the test releases it (or gives up after ten
+// seconds), so that a launcher waiting for it would be seen.
 constexpr char StandInScript[] = R"(#!/bin/sh
-{ pwd -P; echo "$#"; for a in "$@"; do echo "$a"; done; } > "started.$$"
+{ pwd -P; echo "$#"; for a in "$@"; do echo "$a"; done; } > "starting.$$"
+mv "starting.$$" "started.$$"
 i=0
 while [ ! -e release ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 touch "finished.$$"
