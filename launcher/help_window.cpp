@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -83,6 +84,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     connect(contents, &QListWidget::currentRowChanged, this, &HelpWindow::ShowPage);
     connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::MarkPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     ShowPage(0);
 }
 

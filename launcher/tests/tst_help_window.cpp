@@ -104,10 +104,12 @@ void HelpWindowTest::contentsListFollowsTheBrowser()
     help.Browser()->backward();
     QCOMPARE(help.ContentsList()->currentRow(), 0);
 
-    // Reopened after closing, the help starts again at its first page.
+    // Closed by Escape and reopened, the help starts again at its first page.
     help.ContentsList()->setCurrentRow(last);
     QCOMPARE(help.Browser()->source().fileName(), HelpWindow::Pages[last]);
-    help.close();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(help.Browser(), Qt::Key_Escape);
+    QVERIFY(!help.isVisible());
     help.ShowContents();
     QCOMPARE(help.Browser()->source().fileName(), HelpWindow::Pages[0]);
     QCOMPARE(help.ContentsList()->currentRow(), 0);
