@@ -1,5 +1,6 @@
 #include "film_window.h"
 
+#include "film_recording.h"
 #include "film_start.h"
 #include "program_look.h"
 
@@ -55,6 +56,10 @@ constexpr KeyHint KeyHints[] = {
     {"Label13", 480, "Press \"v\" to shrink the graphs"},
 };
 
+// Wide enough that a folder's path and a command stay on one line where they can.
+const QString WideMessage =
+    QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel { min-width: 30em; }");
+
 void PlaceLabel(QWidget* parent, const char* name, int left, int top, const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -66,7 +71,8 @@ void PlaceLabel(QWidget* parent, const char* name, int left, int top, const char
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent),
+      recorderProgram(RecorderBesideLauncher())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Play Animation"));
@@ -161,6 +167,8 @@ void TForm1::PlayFilm(const QString& directory)
                      .arg(program, here);
         break;
     case FilmStart::NotRecorded:
+        if (OfferRecording(directory))
+            return;
         caption = QStringLiteral("Film not recorded");
         text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
         advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
@@ -180,9 +188,41 @@ void TForm1::PlayFilm(const QString& directory)
     }
     QMessageBox message(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
     message.setInformativeText(advice);
-    // Wide enough that a folder's path and a command stay on one line where they can.
-    message.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel { min-width: 30em; }"));
+    message.setStyleSheet(WideMessage);
     message.exec();
+}
+
+bool TForm1::OfferRecording(const QString& directory)
+{
+    const std::optional<FilmRecipe> recipe = BuiltInRecipe(directory);
+    if (recorderProgram.isEmpty() || !recipe)
+        return false;
+
+    QMessageBox offer(QMessageBox::NoIcon, QStringLiteral("Film not recorded"),
+                      QStringLiteral("Film %1 has not been recorded yet.").arg(directory), QMessageBox::Cancel, this);
+    offer.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
+                                            "Record it now? That runs the simulation of its %2 frames, "
+                                            "which takes from a few seconds to a minute.")
+                                 .arg(QDir(directory).absolutePath())
+                                 .arg(recipe->frames));
+    offer.setStyleSheet(WideMessage);
+    QPushButton* record = offer.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
+    offer.setDefaultButton(record);
+    offer.exec();
+    if (offer.clickedButton() != record)
+        return true;
+
+    const RecordingResult result = RecordFilm(directory, *recipe, recorderProgram, this);
+    if (result.outcome == RecordingResult::Recorded) {
+        PlayFilm(directory);
+    } else if (result.outcome == RecordingResult::Failed) {
+        QMessageBox failed(QMessageBox::NoIcon, QStringLiteral("Error"),
+                           QStringLiteral("Film %1 could not be recorded.").arg(directory), QMessageBox::Ok, this);
+        failed.setInformativeText(result.reason);
+        failed.setStyleSheet(WideMessage);
+        failed.exec();
+    }
+    return true;
 }
 
 void TForm1::Quit1Click()

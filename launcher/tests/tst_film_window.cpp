@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,10 @@ private slots:
     void runModeFromParameters();
     void exitStatus_data();
     void exitStatus();
+    void recordsAMissingFilmThenPlaysIt();
+    void failedRecordingLeavesTheFolderAsItWas_data();
+    void failedRecordingLeavesTheFolderAsItWas();
+    void cancelledRecordingLeavesTheFolderAsItWas();
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
     void infoShowsInfoBoxModally();
@@ -404,6 +409,7 @@ void Form1Test::playSaysWhyAFilmCannotStart()
         WriteFile(folder.filePath(film), QByteArray("\x7f" "ELF\x02\x01\x01 damaged", 16), QFile::ExeOwner);
     }
     TForm1 form;
+    form.SetRecorderProgram({});  // without a recorder there is nothing to offer but advice
     form.show();
 
     QList<Shown> seen;
@@ -483,6 +489,152 @@ void Form1Test::exitStatus()
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), status);
+}
+
+namespace {
+
+// The marlo folder as the launcher finds it before the films are recorded.
+void MakeUnrecordedMarlo(const QDir& work)
+{
+    MakeFilmFolder(work, "marlo");
+    QVERIFY(QFile::remove(work.filePath("marlo/film.dat")));
+    for (const QString& input : QDir(FILMS_DIR "/marlo").entryList({"*.dat"}, QDir::Files))
+        QVERIFY(QFile::copy(FILMS_DIR "/marlo/" + input, work.filePath("marlo/" + input)));
+}
+
+QStringList Scratch(const QDir& work)
+{
+    return QDir(work.filePath("marlo")).entryList({".recording-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
+int LineCount(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : -1;
+}
+
+// Answers the offer to record: presses Record and remembers what the offer said.
+ModalHandler<QMessageBox>* PressRecord(QStringList& seen)
+{
+    return new ModalHandler<QMessageBox>([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record") {
+                button->click();
+                return true;
+            }
+        }
+        box.close();
+        return true;
+    });
+}
+
+}  // namespace
+
+void Form1Test::recordsAMissingFilmThenPlaysIt()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(offer.value(0), QString("Film marlo has not been recorded yet."));
+    QVERIFY2(offer.value(1).contains("Record it now?") && offer.value(1).contains("6600 frames"), qPrintable(offer.value(1)));
+    // The whole film of the recipe, in place, and nothing left of the recording.
+    QCOMPARE(LineCount(dir.filePath("marlo/energie.dat")), 6600);
+    QVERIFY(QFileInfo(dir.filePath("marlo/film.dat")).size() > 0);
+    QVERIFY(Scratch(dir).isEmpty());
+    // Then the film plays.
+    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
+    WriteFile(dir.filePath("marlo/release"), {});
+    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+}
+
+void Form1Test::failedRecordingLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("recorder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("recorder reports an error")
+        << QByteArray("#!/bin/sh\necho 'filmrec: nullage.dat line 3: not a number' >&2\nexit 1\n")
+        << "filmrec stopped: filmrec: nullage.dat line 3: not a number";
+    QTest::newRow("recorder stops early")
+        << QByteArray("#!/bin/sh\ncd \"$2\" && printf '1\\n2\\n' > energie.dat && echo x > film.dat\n")
+        << "filmrec ended after 2 of 6600 frames.";
+    QTest::newRow("recorder cannot start") << QByteArray() << "could not be started";
+}
+
+void Form1Test::failedRecordingLeavesTheFolderAsItWas()
+{
+    QFETCH(QByteArray, recorder);
+    QFETCH(QString, reason);
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    const QString program = dir.filePath("stand-in-filmrec");
+    if (!recorder.isEmpty())
+        WriteFile(program, recorder, QFile::ExeOwner);
+    TForm1 form;
+    form.SetRecorderProgram(program);
+    form.show();
+
+    QStringList seen;
+    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
+                button->click();
+                return seen.size() == 4;
+            }
+        }
+        box.close();
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[2], QString("Film marlo could not be recorded."));
+    QVERIFY2(seen[3].contains(reason), qPrintable(seen[3]));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
+    QVERIFY(Scratch(dir).isEmpty());
+    QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
+}
+
+void Form1Test::cancelledRecordingLeavesTheFolderAsItWas()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // Records a frame every tenth of a second, far too slowly to finish before Cancel.
+    const QString program = dir.filePath("stand-in-filmrec");
+    WriteFile(program,
+              "#!/bin/sh\ncd \"$2\" || exit 1\ni=0\nwhile [ $i -lt 600 ]; do echo $i >> energie.dat; sleep 0.1; "
+              "i=$((i + 1)); done\necho x > film.dat\n",
+              QFile::ExeOwner);
+    TForm1 form;
+    form.SetRecorderProgram(program);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    int shownFrames = -1;
+    ModalHandler<QProgressDialog> cancel([&](QProgressDialog& progress) {
+        if (progress.value() < 3)
+            return false;  // cancel once some frames have shown
+        shownFrames = progress.value();
+        progress.findChild<QPushButton*>()->click();  // the user's Cancel
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QVERIFY2(shownFrames >= 3 && shownFrames < 600, qPrintable(QString::number(shownFrames)));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
+    QVERIFY(Scratch(dir).isEmpty());
+    QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
 }
 
 void Form1Test::contentsAndF1OpenHelp_data()
