@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "film_window.h"
 #include "program_look.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Time steps per second: the model alone, and the window's run loop (offscreen,
 // "Slow/Fast" at Fast) with its drawing and event processing around each step.
 #include "count_spin_edit.h"
-#include "frm_exp_pib.h"
-#include "frm_options_pib.h"
+#include "main_window.h"
+#include "options_dialog.h"
 #include "piston_box.h"
 
 #include <QAction>

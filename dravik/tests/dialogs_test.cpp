@@ -1,7 +1,7 @@
 // The options dialog, the info box and the log of equilibrium points.
 #include "count_spin_edit.h"
-#include "frm_info_box.h"
-#include "frm_options_pib.h"
+#include "info_box.h"
+#include "options_dialog.h"
 #include "gui_helpers.h"
 #include "pv_log.h"
 

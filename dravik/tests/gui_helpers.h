@@ -3,7 +3,7 @@
 // Helpers for driving the windows in tests: answering modal dialogs and
 // running the experiment for a bounded number of steps.
 
-#include "frm_exp_pib.h"
+#include "main_window.h"
 #include "image_widget.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
 #include <QApplication>
 

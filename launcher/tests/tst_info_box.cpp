@@ -1,4 +1,4 @@
-#include "TFrmInfoBox.h"
+#include "info_box.h"
 #include "info_settings.h"
 #include "modal_handler.h"
 

@@ -1,11 +1,11 @@
-#include "TForm1.h"
+#include "film_window.h"
 
+#include "film_recording.h"
 #include "film_start.h"
 #include "program_look.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
+#include <QShortcut>
 
 namespace {
 
@@ -56,6 +56,10 @@ constexpr KeyHint KeyHints[] = {
     {"Label13", 480, "Press \"v\" to shrink the graphs"},
 };
 
+// Wide enough that a folder's path and a command stay on one line where they can.
+const QString WideMessage =
+    QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel { min-width: 30em; }");
+
 void PlaceLabel(QWidget* parent, const char* name, int left, int top, const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -67,7 +71,8 @@ void PlaceLabel(QWidget* parent, const char* name, int left, int top, const char
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent),
+      recorderProgram(RecorderBesideLauncher())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Play Animation"));
@@ -79,6 +84,8 @@ TForm1::TForm1(QWidget* parent)
     CreateFilmBoxes(client);
     CreateKeyHints(client);
     CreateMainMenu();
+    // F1 beside the menu item, which itself carries no shortcut.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TForm1::Contens1Click);
 
     // The client area is fixed; the window grows only by the menu bar and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -135,11 +142,87 @@ void TForm1::Button5Click() { PlayFilm(QStringLiteral("quenby")); }
 
 void TForm1::PlayFilm(const QString& directory)
 {
-    if (StartFilmBuild(directory))
+    const FilmStartResult result = StartFilmBuild(directory);
+    if (result.outcome == FilmStart::Started)
         return;
-    QMessageBox message(QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("File not found!"),
-                        QMessageBox::Ok, this);
+
+    const QString program = FilmProgramFile(directory);
+    const QString here = QDir::currentPath();
+    QString caption = QStringLiteral("Error");
+    QString text;
+    QString advice;
+    switch (result.outcome) {
+    case FilmStart::ProgramMissing:
+        text = QStringLiteral("File not found!");
+        advice = QStringLiteral("Film %1 cannot be played: its program \"%2\" is not in %3.\n\n"
+                                "Build the suite and lay out the films with \"bash scripts/run.sh\" in the "
+                                "suite's folder; it starts the launcher in the folder of the films.")
+                     .arg(directory, program, here);
+        break;
+    case FilmStart::ProgramNotRunnable:
+        text = QStringLiteral("Film %1 cannot be started.").arg(directory);
+        advice = QStringLiteral("Its program \"%1\" in %2 is not executable.\n\n"
+                                "Build it again with \"bash scripts/run.sh\" in the suite's folder, "
+                                "or make it executable with \"chmod +x %1\".")
+                     .arg(program, here);
+        break;
+    case FilmStart::NotRecorded:
+        if (OfferRecording(directory))
+            return;
+        caption = QStringLiteral("Film not recorded");
+        text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
+        advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
+                                "\"bash scripts/run.sh\" in the suite's folder records every missing film; "
+                                "to record this one alone with filmrec, see Help > Contents, "
+                                "\"Recording a film\".")
+                     .arg(QDir(directory).absolutePath());
+        break;
+    case FilmStart::StartFailed:
+        text = QStringLiteral("Film %1 could not be started.").arg(directory);
+        advice = QStringLiteral("Starting \"%1\" in %2 failed: %3\n\n"
+                                "Build it again with \"bash scripts/run.sh\" in the suite's folder.")
+                     .arg(program, here, result.detail);
+        break;
+    case FilmStart::Started:
+        break;
+    }
+    QMessageBox message(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    message.setInformativeText(advice);
+    message.setStyleSheet(WideMessage);
     message.exec();
+}
+
+bool TForm1::OfferRecording(const QString& directory)
+{
+    const std::optional<FilmRecipe> recipe = BuiltInRecipe(directory);
+    if (recorderProgram.isEmpty() || !recipe)
+        return false;
+
+    QMessageBox offer(QMessageBox::NoIcon, QStringLiteral("Film not recorded"),
+                      QStringLiteral("Film %1 has not been recorded yet.").arg(directory), QMessageBox::Cancel, this);
+    offer.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
+                                            "Record it now? That runs the simulation of its %2 frames, "
+                                            "which takes from a few seconds to a minute.")
+                                 .arg(QDir(directory).absolutePath())
+                                 .arg(recipe->frames));
+    offer.setStyleSheet(WideMessage);
+    QPushButton* record = offer.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
+    offer.setDefaultButton(record);
+    offer.exec();
+    if (offer.clickedButton() != record)
+        return true;
+
+    const RecordingResult result = RecordFilm(directory, *recipe, recorderProgram, this);
+    if (result.outcome == RecordingResult::Recorded) {
+        PlayFilm(directory);
+    } else if (result.outcome == RecordingResult::Failed) {
+        QMessageBox failed(QMessageBox::NoIcon, QStringLiteral("Error"),
+                           QStringLiteral("Film %1 could not be recorded.").arg(directory), QMessageBox::Ok, this);
+        failed.setInformativeText(result.reason);
+        failed.setStyleSheet(WideMessage);
+        failed.exec();
+    }
+    return true;
 }
 
 void TForm1::Quit1Click()
@@ -150,8 +233,7 @@ void TForm1::Quit1Click()
 
 void TForm1::Contens1Click()
 {
-    // Whatever the desktop opens help files with; a missing viewer or file goes unreported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("play.chm"))));
+    Help.ShowContents();
 }
 
 void TForm1::Info1Click()

@@ -24,6 +24,7 @@ class QScrollBar;
 
 namespace dravik {
 
+class HelpWindow;
 class ImageWidget;
 class TFrmInfoBox;
 class TFrmOptionsPiB;
@@ -48,6 +49,7 @@ public:
     bool LogOpen() const { return log_.IsOpen(); }
     TFrmOptionsPiB* FrmOptionsPiB() const { return frmOptionsPiB_; }
     TFrmInfoBox* FrmInfoBox() const { return frmInfoBox_; }
+    HelpWindow* Help() const { return help_; }
 
     // Controls, under their design names.
     ImageWidget* ClientArea;
@@ -161,6 +163,7 @@ private:
     QElapsedTimer frameClock_;
     TFrmOptionsPiB* frmOptionsPiB_ = nullptr;
     TFrmInfoBox* frmInfoBox_ = nullptr;
+    HelpWindow* help_ = nullptr;
 };
 
 }  // namespace dravik

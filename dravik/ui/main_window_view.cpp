@@ -1,6 +1,6 @@
 // What the main window draws: the set-up of the box and diagram at Start,
 // one frame per time step, the equilibrium markers and their log lines.
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
 #include "image_widget.h"
 #include "number_text.h"

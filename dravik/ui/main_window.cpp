@@ -1,8 +1,9 @@
 // The main window's controls, their places and defaults, and its creation.
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
-#include "frm_info_box.h"
-#include "frm_options_pib.h"
+#include "help_window.h"
+#include "info_box.h"
+#include "options_dialog.h"
 #include "image_widget.h"
 #include "program_look.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace dravik {
 namespace {
@@ -119,6 +121,7 @@ TFrmExpPib::TFrmExpPib(bool logRequested, QWidget* parent)
     FormCreate(logRequested);
     frmOptionsPiB_ = new TFrmOptionsPiB(this);
     frmInfoBox_ = new TFrmInfoBox(this);
+    help_ = new HelpWindow(this);
 }
 
 TFrmExpPib::~TFrmExpPib() = default;
@@ -236,6 +239,8 @@ void TFrmExpPib::ConnectHandlers()
     connect(ParticlesinaBox1, &QAction::triggered, this, &TFrmExpPib::ParticlesinaBox1Click);
     connect(Contents, &QAction::triggered, this, &TFrmExpPib::ContentsClick);
     connect(Info2, &QAction::triggered, this, &TFrmExpPib::Info2Click);
+    // F1 beside the menu item, which itself carries no shortcut.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TFrmExpPib::ContentsClick);
 }
 
 void TFrmExpPib::FormCreate(bool logRequested)

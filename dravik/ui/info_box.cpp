@@ -1,4 +1,4 @@
-#include "frm_info_box.h"
+#include "info_box.h"
 
 #include "program_look.h"
 

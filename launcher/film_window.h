@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TFrmInfoBox.h"
+#include "help_window.h"
+#include "info_box.h"
 
 #include <QMainWindow>
 
@@ -10,6 +11,9 @@ class TForm1 : public QMainWindow {
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    // The recorder that Play offers for a film not recorded yet; empty offers none.
+    void SetRecorderProgram(const QString& program) { recorderProgram = program; }
 
 public slots:
     void Button1Click();
@@ -26,6 +30,11 @@ private:
     void CreateKeyHints(QWidget* client);
     void CreateMainMenu();
     void PlayFilm(const QString& directory);
+    // For a film not recorded yet: offers to record it and plays it once recorded. False when
+    // there is no recorder or recipe to offer.
+    bool OfferRecording(const QString& directory);
 
     TFrmInfoBox FrmInfoBox;
+    HelpWindow Help{this};
+    QString recorderProgram;
 };

@@ -1,9 +1,10 @@
 // The main window's handlers and the run loop.
-#include "frm_exp_pib.h"
+#include "main_window.h"
 
 #include "count_spin_edit.h"
-#include "frm_info_box.h"
-#include "frm_options_pib.h"
+#include "help_window.h"
+#include "info_box.h"
+#include "options_dialog.h"
 #include "image_widget.h"
 #include "number_text.h"
 #include "program_look.h"
@@ -12,8 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,7 +21,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QThread>
-#include <QUrl>
 
 #include <cmath>
 
@@ -270,12 +268,7 @@ void TFrmExpPib::ParticlesinaBox1Click()
         ShowError(QStringLiteral("The initial pressure must not be negative: %1.").arg(dialog.MaskEdit1->text()));
 }
 
-void TFrmExpPib::ContentsClick()
-{
-    // There is no "hh.exe" here: the desktop opens the help file with whatever
-    // it has for it, and says so itself if it has nothing.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("dravik.chm"))));
-}
+void TFrmExpPib::ContentsClick() { help_->ShowContents(); }
 
 void TFrmExpPib::Info2Click() { frmInfoBox_->exec(); }
 

@@ -1,4 +1,4 @@
-#include "frm_options_pib.h"
+#include "options_dialog.h"
 
 #include "count_spin_edit.h"
 #include "program_look.h"

@@ -1,4 +1,4 @@
-#include "TFrmInfoBox.h"
+#include "info_box.h"
 
 #include "info_settings.h"
 #include "program_look.h"

@@ -1,0 +1,115 @@
+#include "help_window.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QStringList HelpWindow::Pages{
+    "index.html",       "films.html",       "film_tovik.html", "film_marlo.html",
+    "film_sadrel.html", "film_pembly.html", "film_quenby.html", "windows.html",
+    "keys.html",        "files.html",       "recording.html",
+};
+
+namespace {
+
+QUrl PageUrl(const QString& page)
+{
+    return QUrl(QStringLiteral("qrc:/help/") + page);
+}
+
+// The list shows each page under its own title, so the two cannot drift apart.
+QString PageTitle(const QString& page)
+{
+    QFile file(QStringLiteral(":/help/") + page);
+    if (!file.open(QIODevice::ReadOnly))
+        return page;
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(file.readAll()));
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    return title.isEmpty() ? page : title;
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Play Animation Help"));
+
+    contents = new QListWidget;
+    contents->setObjectName(QStringLiteral("HelpContents"));
+    for (const QString& page : Pages)
+        contents->addItem(PageTitle(page));
+
+    browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("HelpBrowser"));
+    // Links to anything outside the pages would need a viewer or the network; there are none.
+    browser->setOpenExternalLinks(false);
+
+    auto* back = new QPushButton(QStringLiteral("Back"));
+    auto* forward = new QPushButton(QStringLiteral("Forward"));
+    auto* start = new QPushButton(QStringLiteral("Contents"));
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    connect(forward, &QPushButton::clicked, browser, &QTextBrowser::forward);
+    connect(start, &QPushButton::clicked, this, [this] { ShowPage(0); });
+    connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(back);
+    buttons->addWidget(forward);
+    buttons->addWidget(start);
+    buttons->addStretch();
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(contents);
+    splitter->addWidget(browser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 610});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(splitter);
+    resize(820, 600);
+
+    connect(contents, &QListWidget::currentRowChanged, this, &HelpWindow::ShowPage);
+    connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::MarkPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    ShowPage(0);
+}
+
+void HelpWindow::ShowContents()
+{
+    if (!isVisible())
+        ShowPage(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::ShowPage(int row)
+{
+    if (row < 0 || row >= Pages.size())
+        return;
+    const QUrl url = PageUrl(Pages[row]);
+    if (browser->source() != url)
+        browser->setSource(url);
+}
+
+void HelpWindow::MarkPage(const QUrl& source)
+{
+    // A link followed inside the pages moves the mark in the list without reloading the page.
+    const int row = static_cast<int>(Pages.indexOf(source.fileName()));
+    const QSignalBlocker quiet(contents);
+    contents->setCurrentRow(row);
+}

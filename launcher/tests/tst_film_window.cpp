@@ -1,0 +1,710 @@
+#include "film_start.h"
+#include "film_window.h"
+#include "help_window.h"
+#include "modal_handler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+constexpr char ChildModeVariable[] = "LAUNCHER_TEST_CHILD";
+const QStringList FilmDirectories{"quenby", "tovik", "marlo", "sadrel", "pembly"};
+const QHash<QString, QString> FilmOfButton{
+    {"Button1", "tovik"}, {"Button2", "marlo"}, {"Button3", "sadrel"}, {"Button4", "pembly"}, {"Button5", "quenby"}};
+
+// A stand-in build: records where and how it was started (the record gets its final name only
+// once it is written whole), then stays alive until the test releases it (or gives up after ten
+// seconds), so that a launcher waiting for it would be seen.
+constexpr char StandInScript[] = R"(#!/bin/sh
+{ pwd -P; echo "$#"; for a in "$@"; do echo "$a"; done; } > "starting.$$"
+mv "starting.$$" "started.$$"
+i=0
+while [ ! -e release ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+touch "finished.$$"
+)";
+
+void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions extra = {})
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+    file.close();
+    if (extra)
+        QVERIFY(file.setPermissions(file.permissions() | extra));
+}
+
+// A playable film folder: the stand-in build and a recorded film.
+void MakeFilmFolder(const QDir& work, const QString& film)
+{
+    QVERIFY(work.mkpath(film));
+    WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
+    WriteFile(work.filePath(film + "/film.dat"), "0.000000\t0\t0\t0\n");
+}
+
+// "parameter.dat" as the films have it, with the given run mode.
+QByteArray Parameters(const char* runMode)
+{
+    return QByteArray("Einheiten: m0 sigma0 eps0\n1.0e-25 2.5e-10 1.0e-20\n"
+                      "g-g: eps_g,sigma_g m_g\n0.2 1.2 1.0\nr-r: eps_r,sigma_r,m_r\n0.2 1.2 1.0\n"
+                      "g-r: eps_gr,sigma_gr\n1.0 1.0\nZeitschritt: dt\n0.01\nStartgeschwindigkeit: v0\n0.6\n"
+                      "Schwerkraft: g\n0.0\nSchritte/Bild: n\n20\nModus(1=simulieren): Schreiben(1=ja)\n")
+        + runMode + " 0\nSchrittgrenze: n\n0\nFixrand: Dehnrand\n0 0\nThermostat: gain target\n0.5 0.09\n"
+                    "Waende: an/aus (1=an)\n0\n";
+}
+
+// What a message box showed: caption, text and the informative text.
+struct Shown {
+    QString caption, text, advice;
+};
+
+QStringList FilesStartingWith(const QString& directory, const QString& prefix)
+{
+    return QDir(directory).entryList({prefix + '*'}, QDir::Files);
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Runs the launcher's event loop in this very process, for the exit-status tests.
+int RunChild(int argc, char* argv[], const QByteArray& mode)
+{
+    QApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        if (mode == "quit")
+            form.findChild<QAction*>("Quit1")->trigger();
+        else
+            form.close();
+    });
+    return app.exec();
+}
+
+// Stands in for the desktop's handler of local files.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowLayout();
+    void filmBoxes_data();
+    void filmBoxes();
+    void keyHintsAndMenu();
+    void playStartsBuildInItsFolder_data();
+    void playStartsBuildInItsFolder();
+    void playTwiceRunsTwoInstances();
+    void missingBuildReportsFileNotFound_data();
+    void missingBuildReportsFileNotFound();
+    void playSaysWhyAFilmCannotStart_data();
+    void playSaysWhyAFilmCannotStart();
+    void simulatingFolderNeedsNoFilm();
+    void runModeFromParameters_data();
+    void runModeFromParameters();
+    void exitStatus_data();
+    void exitStatus();
+    void recordsAMissingFilmThenPlaysIt();
+    void failedRecordingLeavesTheFolderAsItWas_data();
+    void failedRecordingLeavesTheFolderAsItWas();
+    void cancelledRecordingLeavesTheFolderAsItWas();
+    void contentsAndF1OpenHelp_data();
+    void contentsAndF1OpenHelp();
+    void infoShowsInfoBoxModally();
+
+private:
+    // A working folder whose name a shell would misread, so a shell in the launch shows up.
+    QTemporaryDir work{QDir::tempPath() + "/launcher it's $(touch pwned); a&b-XXXXXX"};
+    QString previousDirectory;
+};
+
+void Form1Test::init()
+{
+    QVERIFY(work.isValid());
+    previousDirectory = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+}
+
+void Form1Test::cleanup()
+{
+    QDir::setCurrent(previousDirectory);
+    QDir(work.path()).removeRecursively();
+    QDir().mkpath(work.path());
+}
+
+void Form1Test::windowLayout()
+{
+    TForm1 form;
+    form.show();
+    QCOMPARE(form.windowTitle(), QString("Play Animation"));
+    QCOMPARE(form.centralWidget()->size(), QSize(523, 508));
+    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.size(), QSize(523, 508 + form.menuBar()->height()));
+    QCOMPARE(form.pos(), QPoint(213, 111));
+    QCOMPARE(form.font().pointSize(), 8);
+    QCOMPARE(QFontInfo(form.font()).styleHint(), QFont::SansSerif);
+}
+
+void Form1Test::filmBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("labels");  // name and text, in turn
+    QTest::newRow("tovik") << "GroupBox1" << 24 << "Film tovik" << "Button1"
+                           << QStringList{"Label1", "Phase transition austenite -> martensite upon cooling. ",
+                                          "Label2", "Reverse transition upon reheating. 230 particles."};
+    QTest::newRow("marlo") << "GroupBox2" << 104 << "Film marlo" << "Button2"
+                           << QStringList{"Label3", "Phase transition austenite -> martensite upon cooling. ",
+                                          "Label4", "Reverse transition upon reheating. 41 particles."};
+    QTest::newRow("sadrel") << "GroupBox3" << 184 << "Film sadrel" << "Button3"
+                            << QStringList{"Label5", "Twin formation in a austenite -> martensite phase transition",
+                                           "Label6", "298 particles."};
+    QTest::newRow("pembly") << "GroupBox4" << 264 << "Film pembly" << "Button4"
+                            << QStringList{"Label7", "Twin formation in a austenite -> martensite phase transition",
+                                           "Label8", "752 particles."};
+    QTest::newRow("quenby") << "GroupBox5" << 344 << "Film quenby" << "Button5"
+                            << QStringList{"Label12", "Loading of a shape memory body of 41 particles."};
+}
+
+void Form1Test::filmBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(int, top);
+    QFETCH(QString, caption);
+    QFETCH(QString, button);
+    QFETCH(QStringList, labels);
+    TForm1 form;
+    form.show();
+
+    auto* group = form.findChild<QGroupBox*>(box);
+    QVERIFY(group);
+    QCOMPARE(group->parentWidget(), form.centralWidget());
+    QCOMPARE(group->geometry(), QRect(48, top, 425, 65));
+    QCOMPARE(group->title(), caption);
+
+    auto* play = group->findChild<QPushButton*>(button);
+    QVERIFY(play);
+    QCOMPARE(play->geometry(), QRect(16, 24, 75, 25));
+    QCOMPARE(play->text(), QString("Play"));
+
+    QCOMPARE(group->findChildren<QLabel*>().size(), labels.size() / 2);
+    for (int i = 0; i < labels.size(); i += 2) {
+        auto* label = group->findChild<QLabel*>(labels[i]);
+        QVERIFY2(label, qPrintable(labels[i]));
+        QCOMPARE(label->text(), labels[i + 1]);
+        QCOMPARE(label->pos(), QPoint(136, i == 0 ? 24 : 36));
+        // The text must fit in the box with the font actually found on this system.
+        QVERIFY2(label->geometry().right() < group->width(), qPrintable(labels[i]));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+}
+
+void Form1Test::keyHintsAndMenu()
+{
+    TForm1 form;
+    form.show();
+    const QList<std::pair<QString, QString>> hints{
+        {"Label9", "Press \"w\" to start and pause the animation"},
+        {"Label11", "Press \"q\" to quit"},
+        {"Label10", "Press \"V\" to magnify the graphs"},
+        {"Label13", "Press \"v\" to shrink the graphs"},
+    };
+    int top = 432;
+    for (const auto& [name, text] : hints) {
+        auto* label = form.centralWidget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), QPoint(48, top));
+        top += 16;
+    }
+
+    QStringList menus;
+    for (QAction* menu : form.menuBar()->actions()) {
+        QStringList items;
+        for (QAction* item : menu->menu()->actions()) {
+            items << item->objectName() + '=' + item->text();
+            QVERIFY(item->shortcut().isEmpty());
+        }
+        menus << menu->menu()->objectName() + '=' + menu->text() + ": " + items.join(", ");
+    }
+    QCOMPARE(menus, (QStringList{"File1=File: Quit1=Quit", "Help1=Help: Contens1=Contents, Info1=Info"}));
+}
+
+void Form1Test::playStartsBuildInItsFolder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("Button1") << "Button1" << "tovik";
+    QTest::newRow("Button2") << "Button2" << "marlo";
+    QTest::newRow("Button3") << "Button3" << "sadrel";
+    QTest::newRow("Button4") << "Button4" << "pembly";
+    QTest::newRow("Button5") << "Button5" << "quenby";
+}
+
+void Form1Test::playStartsBuildInItsFolder()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, directory);
+    for (const QString& film : FilmDirectories)
+        MakeFilmFolder(QDir(work.path()), film);
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>(button)->click();
+
+    const QString filmFolder = work.filePath(directory);
+    QTRY_COMPARE(FilesStartingWith(filmFolder, "started.").size(), 1);
+    // The click came back while the build was still running: the launcher does not wait.
+    QVERIFY(FilesStartingWith(filmFolder, "finished.").isEmpty());
+    const QStringList record = Lines(filmFolder + '/' + FilesStartingWith(filmFolder, "started.").first());
+    QCOMPARE(record, (QStringList{QDir(filmFolder).canonicalPath(), "0"}));
+    for (const QString& film : FilmDirectories) {
+        if (film != directory)
+            QVERIFY2(FilesStartingWith(work.filePath(film), "started.").isEmpty(), qPrintable(film));
+    }
+    QVERIFY(!QFile::exists(work.filePath("pwned")));
+
+    WriteFile(filmFolder + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(filmFolder, "finished.").size(), 1);
+}
+
+void Form1Test::playTwiceRunsTwoInstances()
+{
+    MakeFilmFolder(QDir(work.path()), "tovik");
+    TForm1 form;
+    form.show();
+
+    auto* play = form.findChild<QPushButton*>("Button1");
+    play->click();
+    play->click();
+
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 2);
+    QVERIFY(FilesStartingWith(work.filePath("tovik"), "finished.").isEmpty());
+    WriteFile(work.filePath("tovik/release"), {});
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 2);
+}
+
+void Form1Test::missingBuildReportsFileNotFound_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("existingPath");  // made as a folder before the click, if not empty
+    QTest::newRow("Button1, no film folders") << "Button1" << "";
+    QTest::newRow("Button2, no film folders") << "Button2" << "";
+    QTest::newRow("Button3, no film folders") << "Button3" << "";
+    QTest::newRow("Button4, no film folders") << "Button4" << "";
+    QTest::newRow("Button5, no film folders") << "Button5" << "";
+    QTest::newRow("film folder without its build") << "Button1" << "tovik";
+    QTest::newRow("build name taken by a folder") << "Button5" << "quenby/quenby";
+    QTest::newRow("build of another film only") << "Button2" << "marlo/tovik";
+}
+
+void Form1Test::missingBuildReportsFileNotFound()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, existingPath);
+    if (!existingPath.isEmpty())
+        QVERIFY(QDir(work.path()).mkpath(existingPath));
+    TForm1 form;
+    form.show();
+
+    QStringList seen;
+    QString advice;
+    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
+        seen << box.windowTitle() << box.text() << QString::number(box.icon())
+             << QString::number(box.standardButtons());
+        advice = box.informativeText();
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    form.findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(seen, (QStringList{"Error", "File not found!", QString::number(QMessageBox::NoIcon),
+                                QString::number(QMessageBox::Ok)}));
+    // Below the fixed text: which film, where it was looked for, and how to get it.
+    const QString film = FilmOfButton[button];
+    QVERIFY2(advice.contains("Film " + film + " ") && advice.contains('"' + film + '/' + film + '"'),
+             qPrintable(advice));
+    QVERIFY2(advice.contains(QDir::currentPath()) && advice.contains("bash scripts/run.sh"), qPrintable(advice));
+}
+
+void Form1Test::playSaysWhyAFilmCannotStart_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("film");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("advice");  // each must appear
+    const QStringList notRecorded{"film.dat", "bash scripts/run.sh", "filmrec", "Recording a film"};
+    QTest::newRow("no film.dat") << "Button1" << "tovik" << "no film" << "Film not recorded"
+                                 << "Film tovik has not been recorded yet." << notRecorded;
+    QTest::newRow("empty film.dat") << "Button4" << "pembly" << "empty film" << "Film not recorded"
+                                    << "Film pembly has not been recorded yet." << notRecorded;
+    QTest::newRow("film.dat is a folder") << "Button3" << "sadrel" << "film folder" << "Film not recorded"
+                                          << "Film sadrel has not been recorded yet." << notRecorded;
+    QTest::newRow("build not executable") << "Button2" << "marlo" << "no execute" << "Error"
+                                          << "Film marlo cannot be started."
+                                          << QStringList{"\"marlo/marlo\"", "not executable", "chmod +x marlo/marlo"};
+    QTest::newRow("build the system cannot run") << "Button5" << "quenby" << "not a program" << "Error"
+                                                 << "Film quenby could not be started."
+                                                 << QStringList{"\"quenby/quenby\"", "failed", "bash scripts/run.sh"};
+}
+
+void Form1Test::playSaysWhyAFilmCannotStart()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, film);
+    QFETCH(QString, damage);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QStringList, advice);
+    const QDir folder(work.filePath(film));
+    MakeFilmFolder(QDir(work.path()), film);
+    if (damage == "no film") {
+        QVERIFY(QFile::remove(folder.filePath("film.dat")));
+    } else if (damage == "empty film") {
+        WriteFile(folder.filePath("film.dat"), {});
+    } else if (damage == "film folder") {
+        QVERIFY(QFile::remove(folder.filePath("film.dat")));
+        QVERIFY(folder.mkdir("film.dat"));
+    } else if (damage == "no execute") {
+        QVERIFY(QFile::setPermissions(folder.filePath(film), QFile::ReadOwner | QFile::WriteOwner));
+    } else {
+        // Executable, but neither a program of this machine nor a script.
+        WriteFile(folder.filePath(film), QByteArray("\x7f" "ELF\x02\x01\x01 damaged", 16), QFile::ExeOwner);
+    }
+    TForm1 form;
+    form.SetRecorderProgram({});  // without a recorder there is nothing to offer but advice
+    form.show();
+
+    QList<Shown> seen;
+    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
+        seen.append({box.windowTitle(), box.text(), box.informativeText()});
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    form.findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].caption, caption);
+    QCOMPARE(seen[0].text, text);
+    for (const QString& part : advice)
+        QVERIFY2(seen[0].advice.contains(part), qPrintable(part + " not in: " + seen[0].advice));
+    // Nothing was started behind the message.
+    QTest::qWait(300);
+    QVERIFY(FilesStartingWith(folder.path(), "started.").isEmpty());
+}
+
+void Form1Test::simulatingFolderNeedsNoFilm()
+{
+    MakeFilmFolder(QDir(work.path()), "tovik");
+    QVERIFY(QFile::remove(work.filePath("tovik/film.dat")));
+    WriteFile(work.filePath("tovik/parameter.dat"), Parameters("1"));
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>("Button1")->click();
+
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 1);
+    WriteFile(work.filePath("tovik/release"), {});
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 1);
+}
+
+void Form1Test::runModeFromParameters_data()
+{
+    QTest::addColumn<QByteArray>("parameters");  // "-" for no file at all
+    QTest::addColumn<bool>("playsBack");
+    QTest::newRow("run mode 0") << Parameters("0") << true;
+    QTest::newRow("run mode 2") << Parameters("2") << true;
+    QTest::newRow("run mode 1") << Parameters("1") << false;
+    QTest::newRow("run mode 1, lines joined") << Parameters("1").replace('\n', ' ') << false;
+    QTest::newRow("run mode 1.0 is not 1") << Parameters("1.0") << true;
+    QTest::newRow("cut before the run mode") << Parameters("1").left(200) << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("missing") << QByteArray("-") << true;
+}
+
+void Form1Test::runModeFromParameters()
+{
+    QFETCH(QByteArray, parameters);
+    QFETCH(bool, playsBack);
+    QVERIFY(QDir(work.path()).mkdir("film"));
+    if (parameters != "-")
+        WriteFile(work.filePath("film/parameter.dat"), parameters);
+    QCOMPARE(FilmPlaysBack("film"), playsBack);
+}
+
+void Form1Test::exitStatus_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::newRow("File > Quit") << "quit" << 1;
+    QTest::newRow("window closed") << "close" << 0;
+}
+
+void Form1Test::exitStatus()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildModeVariable, mode);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), status);
+}
+
+namespace {
+
+// The marlo folder as the launcher finds it before the films are recorded.
+void MakeUnrecordedMarlo(const QDir& work)
+{
+    MakeFilmFolder(work, "marlo");
+    QVERIFY(QFile::remove(work.filePath("marlo/film.dat")));
+    for (const QString& input : QDir(FILMS_DIR "/marlo").entryList({"*.dat"}, QDir::Files))
+        QVERIFY(QFile::copy(FILMS_DIR "/marlo/" + input, work.filePath("marlo/" + input)));
+}
+
+QStringList Scratch(const QDir& work)
+{
+    return QDir(work.filePath("marlo")).entryList({".recording-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
+int LineCount(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : -1;
+}
+
+// Answers the offer to record: presses Record and remembers what the offer said.
+ModalHandler<QMessageBox>* PressRecord(QStringList& seen)
+{
+    return new ModalHandler<QMessageBox>([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record") {
+                button->click();
+                return true;
+            }
+        }
+        box.close();
+        return true;
+    });
+}
+
+}  // namespace
+
+void Form1Test::recordsAMissingFilmThenPlaysIt()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(offer.value(0), QString("Film marlo has not been recorded yet."));
+    QVERIFY2(offer.value(1).contains("Record it now?") && offer.value(1).contains("6600 frames"), qPrintable(offer.value(1)));
+    // The whole film of the recipe, in place, and nothing left of the recording.
+    QCOMPARE(LineCount(dir.filePath("marlo/energie.dat")), 6600);
+    QVERIFY(QFileInfo(dir.filePath("marlo/film.dat")).size() > 0);
+    QVERIFY(Scratch(dir).isEmpty());
+    // Then the film plays.
+    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
+    WriteFile(dir.filePath("marlo/release"), {});
+    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+}
+
+void Form1Test::failedRecordingLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("recorder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("recorder reports an error")
+        << QByteArray("#!/bin/sh\necho 'filmrec: nullage.dat line 3: not a number' >&2\nexit 1\n")
+        << "filmrec stopped: filmrec: nullage.dat line 3: not a number";
+    QTest::newRow("recorder stops early")
+        << QByteArray("#!/bin/sh\ncd \"$2\" && printf '1\\n2\\n' > energie.dat && echo x > film.dat\n")
+        << "filmrec ended after 2 of 6600 frames.";
+    QTest::newRow("recorder cannot start") << QByteArray() << "could not be started";
+}
+
+void Form1Test::failedRecordingLeavesTheFolderAsItWas()
+{
+    QFETCH(QByteArray, recorder);
+    QFETCH(QString, reason);
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    const QString program = dir.filePath("stand-in-filmrec");
+    if (!recorder.isEmpty())
+        WriteFile(program, recorder, QFile::ExeOwner);
+    TForm1 form;
+    form.SetRecorderProgram(program);
+    form.show();
+
+    QStringList seen;
+    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
+                button->click();
+                return seen.size() == 4;
+            }
+        }
+        box.close();
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[2], QString("Film marlo could not be recorded."));
+    QVERIFY2(seen[3].contains(reason), qPrintable(seen[3]));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
+    QVERIFY(Scratch(dir).isEmpty());
+    QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
+}
+
+void Form1Test::cancelledRecordingLeavesTheFolderAsItWas()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // Records a frame every tenth of a second, far too slowly to finish before Cancel.
+    const QString program = dir.filePath("stand-in-filmrec");
+    WriteFile(program,
+              "#!/bin/sh\ncd \"$2\" || exit 1\ni=0\nwhile [ $i -lt 600 ]; do echo $i >> energie.dat; sleep 0.1; "
+              "i=$((i + 1)); done\necho x > film.dat\n",
+              QFile::ExeOwner);
+    TForm1 form;
+    form.SetRecorderProgram(program);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    int shownFrames = -1;
+    ModalHandler<QProgressDialog> cancel([&](QProgressDialog& progress) {
+        if (progress.value() < 3)
+            return false;  // cancel once some frames have shown
+        shownFrames = progress.value();
+        progress.findChild<QPushButton*>()->click();  // the user's Cancel
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QVERIFY2(shownFrames >= 3 && shownFrames < 600, qPrintable(QString::number(shownFrames)));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
+    QVERIFY(Scratch(dir).isEmpty());
+    QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
+}
+
+void Form1Test::contentsAndF1OpenHelp_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Help > Contents") << false;
+    QTest::newRow("F1") << true;
+}
+
+void Form1Test::contentsAndF1OpenHelp()
+{
+    QFETCH(bool, byKey);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    if (byKey)
+        QTest::keyClick(&form, Qt::Key_F1);
+    else
+        form.findChild<QAction*>("Contens1")->trigger();
+
+    QDesktopServices::unsetUrlHandler("file");
+    // The help is the program's own window: nothing is handed to the desktop.
+    QVERIFY(recorder.opened.isEmpty());
+    auto* help = form.findChild<HelpWindow*>();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->Browser()->documentTitle(), QString("The launcher"));
+
+    // A teacher's page per film, reached from the contents list.
+    QStringList titles;
+    for (int row = 0; row < help->ContentsList()->count(); ++row)
+        titles << help->ContentsList()->item(row)->text();
+    for (const QString& film : FilmDirectories) {
+        const int row = static_cast<int>(titles.indexOf("Film " + film));
+        QVERIFY2(row >= 0, qPrintable(titles.join(", ")));
+        help->ContentsList()->setCurrentRow(row);
+        QCOMPARE(help->Browser()->documentTitle(), "Film " + film);
+        const QString page = help->Browser()->toPlainText();
+        QVERIFY2(page.contains("What happens when") && page.contains("Which chart to watch"), qPrintable(film));
+    }
+}
+
+void Form1Test::infoShowsInfoBoxModally()
+{
+    WriteFile(work.filePath("copyright.txt"), "licence");
+    TForm1 form;
+    form.show();
+
+    bool shown = false;
+    ModalHandler<TFrmInfoBox> closer([&](TFrmInfoBox& box) {
+        shown = box.isModal() && box.windowTitle() == "Info";
+        box.findChild<QPushButton*>("BtnOk")->click();
+        return true;
+    });
+    form.findChild<QAction*>("Info1")->trigger();
+
+    QVERIFY(shown);
+}
+
+int main(int argc, char* argv[])
+{
+    const QByteArray childMode = qgetenv(ChildModeVariable);
+    if (!childMode.isEmpty())
+        return RunChild(argc, argv, childMode);
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_film_window.moc"

@@ -1,0 +1,119 @@
+#include "help_window.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+QString Resource(const QString& page)
+{
+    QFile file(":/help/" + page);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList Links(const QString& html)
+{
+    QStringList links;
+    static const QRegularExpression href(R"re(href\s*=\s*"([^"]*)")re", QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpressionMatch& m : href.globalMatch(html))
+        links << m.captured(1);
+    return links;
+}
+
+bool HasAnchor(const QString& html, const QString& anchor)
+{
+    return html.contains("name=\"" + anchor + '"') || html.contains("id=\"" + anchor + '"');
+}
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPageIsListedOnce();
+    void everyLinkResolves();
+    void contentsListFollowsTheBrowser();
+};
+
+void HelpWindowTest::everyPageIsListedOnce()
+{
+    QSet<QString> compiled;
+    for (QDirIterator it(":/help", QDir::Files); it.hasNext();)
+        compiled << QFileInfo(it.next()).fileName();
+    const QSet<QString> listed(HelpWindow::Pages.cbegin(), HelpWindow::Pages.cend());
+    QCOMPARE(listed.size(), HelpWindow::Pages.size());
+    QCOMPARE(compiled, listed);
+
+    HelpWindow help;
+    QCOMPARE(help.ContentsList()->count(), HelpWindow::Pages.size());
+    QSet<QString> titles;
+    for (int row = 0; row < help.ContentsList()->count(); ++row) {
+        const QString title = help.ContentsList()->item(row)->text();
+        // A page without a title would be listed under its file name.
+        QVERIFY2(!title.endsWith(".html"), qPrintable(title));
+        titles << title;
+    }
+    QCOMPARE(titles.size(), HelpWindow::Pages.size());
+}
+
+void HelpWindowTest::everyLinkResolves()
+{
+    HelpWindow help;
+    int followed = 0;
+    for (const QString& page : HelpWindow::Pages) {
+        const QString html = Resource(page);
+        QVERIFY2(!html.isEmpty(), qPrintable(page));
+        for (const QString& link : Links(html)) {
+            const QString where = page + " -> " + link;
+            const QUrl url(link);
+            // Nothing outside the pages: no network, no viewer.
+            QVERIFY2(url.isRelative() && url.host().isEmpty(), qPrintable(where));
+            const QString target = url.path().isEmpty() ? page : url.path();
+            const QString targetHtml = Resource(target);
+            QVERIFY2(!targetHtml.isEmpty(), qPrintable(where));
+            if (url.hasFragment())
+                QVERIFY2(HasAnchor(targetHtml, url.fragment()), qPrintable(where));
+
+            // The browser gets there, too.
+            help.Browser()->setSource(QUrl("qrc:/help/" + page));
+            help.Browser()->setSource(help.Browser()->source().resolved(url));
+            QCOMPARE(help.Browser()->source().fileName(), QFileInfo(target).fileName());
+            QVERIFY2(!help.Browser()->toPlainText().trimmed().isEmpty(), qPrintable(where));
+            ++followed;
+        }
+    }
+    QVERIFY(followed > HelpWindow::Pages.size());
+}
+
+void HelpWindowTest::contentsListFollowsTheBrowser()
+{
+    HelpWindow help;
+    help.ShowContents();
+    QCOMPARE(help.ContentsList()->currentRow(), 0);
+
+    const int last = static_cast<int>(HelpWindow::Pages.size()) - 1;
+    help.Browser()->setSource(QUrl("qrc:/help/" + HelpWindow::Pages[last]));
+    QCOMPARE(help.ContentsList()->currentRow(), last);
+    help.Browser()->backward();
+    QCOMPARE(help.ContentsList()->currentRow(), 0);
+
+    // Closed by Escape and reopened, the help starts again at its first page.
+    help.ContentsList()->setCurrentRow(last);
+    QCOMPARE(help.Browser()->source().fileName(), HelpWindow::Pages[last]);
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(help.Browser(), Qt::Key_Escape);
+    QVERIFY(!help.isVisible());
+    help.ShowContents();
+    QCOMPARE(help.Browser()->source().fileName(), HelpWindow::Pages[0]);
+    QCOMPARE(help.ContentsList()->currentRow(), 0);
+}
+
+QTEST_MAIN(HelpWindowTest)
+#include "tst_help_window.moc"
