@@ -12,6 +12,7 @@
 #include "pair_forces.hpp"
 #include "parameters.hpp"
 #include "records.hpp"
+#include "text_scanner.hpp"
 
 namespace {
 void print(const std::string& text)
@@ -95,6 +96,8 @@ bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_
         !read_lager(s, texts.lager, error))
         return false;
     if (s.par.run_mode != 1) {
+        const std::string problem = regular_file_problem("film.dat");
+        if (!problem.empty()) return error = "film.dat: " + problem, false;
         std::FILE* film = open_record("film.dat", "r", error);
         if (!film) return false;
         std::fclose(film);
