@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -72,7 +73,8 @@ bool TextScanner::open(const char* file_name)
 {
     file_ = file_name;
     text_.clear();
-    pos_ = 0;
+    pos_ = line_pos_ = 0;
+    line_ = 1;
     error_.clear();
     const std::string problem = input_file_problem(file_name);
     if (!problem.empty()) return fail(problem);
@@ -90,11 +92,16 @@ bool TextScanner::open(const char* file_name)
         ::close(fd);
         return fail(not_regular(st.st_mode));
     }
-    // Read at most one byte more than allowed, so that a file that grew since the check is
-    // still refused without reading it whole.
-    text_.resize(max_input_bytes + 1);
+    // Read what the file holds now, and at most one byte more than allowed should it have grown
+    // since: such a file is refused without being read whole.
+    const std::size_t limit = max_input_bytes + 1;
+    text_.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, limit));
     std::size_t got = 0;
-    while (got < text_.size()) {
+    for (;;) {
+        if (got == text_.size()) {
+            if (got == limit) break;
+            text_.resize(std::min(2 * got, limit));
+        }
         const ssize_t n = ::read(fd, text_.data() + got, text_.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -119,7 +126,8 @@ void TextScanner::load_text(const char* file_name, std::string text)
 {
     file_ = file_name;
     text_ = std::move(text);
-    pos_ = 0;
+    pos_ = line_pos_ = 0;
+    line_ = 1;
     error_.clear();
 }
 
@@ -136,10 +144,15 @@ bool TextScanner::fail_at(int line, const std::string& message)
 
 int TextScanner::line() const
 {
-    int n = 1;
-    for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i)
-        if (text_[i] == '\n') ++n;
-    return n;
+    // Counted on from the last answer: readers ask once per entry, and counting from the
+    // start each time would make a large file cost its size squared.
+    if (pos_ < line_pos_) {
+        line_pos_ = 0;
+        line_ = 1;
+    }
+    for (; line_pos_ < pos_ && line_pos_ < text_.size(); ++line_pos_)
+        if (text_[line_pos_] == '\n') ++line_;
+    return line_;
 }
 
 void TextScanner::skip_space()

@@ -49,6 +49,8 @@ private:
     std::string text_;
     std::size_t pos_ = 0;
     std::string error_;
+    mutable std::size_t line_pos_ = 0;  // line_ is the line of this position
+    mutable int line_ = 1;
 };
 
 // Why `file_name` cannot be read as an input table, or "" when it is a regular file that can.
