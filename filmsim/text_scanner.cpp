@@ -177,7 +177,11 @@ std::string TextScanner::next_token() const
 bool TextScanner::missing(const char* what)
 {
     skip_space();
-    if (pos_ >= text_.size()) return fail("ends before " + std::string(what));
+    if (pos_ >= text_.size()) {
+        // Name the last line that holds anything: that is where the reader looked in vain.
+        while (pos_ > 0 && is_space(text_[pos_ - 1])) --pos_;
+        return fail_here("ends before " + std::string(what));
+    }
     // 0xFF counts as the end of the file, as for the C library reading it as EOF; say so,
     // because the file itself goes on.
     if (static_cast<unsigned char>(text_[pos_]) == 0xFF)

@@ -98,7 +98,7 @@ TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
          "nullage.dat: line 7: a y position expected, found \"zero\""},
         {"coordinate out of reach", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 1e200 0\n",
          "nullage.dat: line 9: atom 5 stands further than 1000000 from the origin"},
-        {"short line count", "zelle 1 2 5 4\n", "nullage.dat: ends before the fifth cell number"},
+        {"short line count", "zelle 1 2 5 4\n", "nullage.dat: line 1: ends before the fifth cell number"},
         {"box without extent", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox 0 0 -3 3\nnr typ\n" + atoms,
          "nullage.dat: line 3: the box has no extent to show"},
         {"box wider than a screen", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -1e9 1e9 -3 3\nnr typ\n" + atoms,

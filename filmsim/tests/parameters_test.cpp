@@ -91,7 +91,7 @@ TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
     const std::string steps = "Schritte/Bild: n\n10";
     const BadFile cases[] = {
         {"token that does not convert", replace(good, "0.01", "0,01"), "parameter.dat: line 10: dt expected, found \"0,01\""},
-        {"file shorter than its sequence", good.substr(0, good.find("Thermostat")), "parameter.dat: ends before a label word"},
+        {"file shorter than its sequence", good.substr(0, good.find("Thermostat")), "parameter.dat: line 22: ends before a label word"},
         {"label too long", replace(good, "Zeitschritt:", std::string(40, 'Z')), "parameter.dat: line 9: label word longer than 39 characters"},
         {"no steps per frame", replace(good, steps, "Schritte/Bild: n\n0"), "parameter.dat: line 16: steps per frame must lie between 1 and 100000, found 0"},
         {"a frame that never ends", replace(good, steps, "Schritte/Bild: n\n2147483647"), "line 16: steps per frame must lie between 1 and 100000"},
@@ -176,7 +176,7 @@ TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
         std::string file;
         const char* message;
     } refused[] = {
-        {"broken", "broken", "parameter.dat: ends before a label word"},
+        {"broken", "broken", "parameter.dat: line 1: ends before a label word"},
         {"dt 0", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must be positive"},
         {"dt -0", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must be positive"},
         // Sound on its own, but with the time unit of the running start the temperature overflows.
