@@ -31,47 +31,110 @@ struct LatticeHead {
     int unused_atom, unused_int;
     int elong_a, elong_b;
     double box[4];
+    int cell_line, elong_line, box_line;
 };
+
+// Atom coordinates in sigma0. Any crystal the windows can show lies far inside; beyond it
+// the squares and products of distances the engine forms could leave the range of a double.
+constexpr double max_coordinate = 1e6;
+// Two atoms closer than this (sigma0) meet pair forces of 1e36 and more: not a crystal.
+constexpr double min_distance = 1e-3;
+// The Animation window is 20 pixels per unit of box extent; no screen shows a wider one.
+constexpr double pixels_per_unit = 20;
+constexpr double max_window_pixels = 8192;
 
 bool read_head(TextScanner& in, LatticeHead& h)
 {
-    return labels(in, 1) && in.int_i(h.cell[0], "a cell atom") && in.int_i(h.cell[1], "a cell atom")
-        && in.int_i(h.cell[2], "a cell atom") && in.int_i(h.cell[3], "a cell atom")
+    return labels(in, 1) && in.int_i(h.cell[0], "a cell atom") && (h.cell_line = in.line())
+        && in.int_i(h.cell[1], "a cell atom") && in.int_i(h.cell[2], "a cell atom") && in.int_i(h.cell[3], "a cell atom")
         && in.int_i(h.unused_atom, "the fifth cell number") && in.int_i(h.unused_int, "the sixth cell number")
-        && labels(in, 1) && in.int_i(h.elong_a, "a length atom") && in.int_i(h.elong_b, "a length atom")
-        && labels(in, 1) && in.real(h.box[0], "box_xmin") && in.real(h.box[1], "box_xmax")
+        && labels(in, 1) && in.int_i(h.elong_a, "a length atom") && (h.elong_line = in.line())
+        && in.int_i(h.elong_b, "a length atom")
+        && labels(in, 1) && in.real(h.box[0], "box_xmin") && (h.box_line = in.line()) && in.real(h.box[1], "box_xmax")
         && in.real(h.box[2], "box_ymin") && in.real(h.box[3], "box_ymax")
         && labels(in, 2);
 }
 
 // The atom count is the number that opens the last line beginning with an integer.
-int count_atoms(TextScanner& in)
+int count_atoms(TextScanner& in, int& count_line)
 {
     int count = 0;
     for (int c = in.next_char(); c != -1; c = in.next_char()) {
         int n;
-        if (c == '\n' && in.try_int_i(n)) count = n;
+        if (c == '\n' && in.try_int_i(n)) {
+            count = n;
+            count_line = in.line();
+        }
     }
     return count;
 }
 
-bool check_index(TextScanner& in, int number, int nt, const char* what)
+bool check_index(TextScanner& in, int number, int nt, const char* what, int line)
 {
     if (number >= 1 && number <= nt) return true;
-    return in.fail(std::string(what) + " " + std::to_string(number) + " is not an atom number from 1 to " +
-                   std::to_string(nt));
+    return in.fail_at(line, std::string(what) + " " + std::to_string(number) + " is not an atom number from 1 to " +
+                                std::to_string(nt));
 }
 
-bool check_atoms(TextScanner& in, const double* x, const double* y, int nt, int elong_a, int elong_b)
+std::string whole(double v)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+}
+
+std::string pixels(double extent) { return whole(extent * pixels_per_unit); }
+
+bool check_box(TextScanner& in, const LatticeHead& h)
+{
+    const double width = std::fabs(h.box[0]) + std::fabs(h.box[1]);
+    const double height = std::fabs(h.box[2]) + std::fabs(h.box[3]);
+    if (width * pixels_per_unit < 1 || height * pixels_per_unit < 1)
+        return in.fail_at(h.box_line, "the box has no extent to show");
+    if (width * pixels_per_unit > max_window_pixels || height * pixels_per_unit > max_window_pixels)
+        return in.fail_at(h.box_line, "the box needs a window of " + pixels(width) + " x " + pixels(height) +
+                                          " pixels, more than the " + whole(max_window_pixels) +
+                                          " a screen can show");
+    return true;
+}
+
+bool inside(double v, double a, double b) { return v >= std::fmin(a, b) && v <= std::fmax(a, b); }
+
+// The marked cell is drawn and its shear angle measured between its corners: four different
+// atoms, all within the box that is shown.
+bool check_cell(TextScanner& in, const LatticeHead& h, const double* x, const double* y)
+{
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            if (h.cell[a] == h.cell[b])
+                return in.fail_at(h.cell_line, "cell corners " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
+                                                   " are both atom " + std::to_string(h.cell[a]));
+    for (int k = 0; k < 4; ++k) {
+        const int i = h.cell[k] - 1;
+        if (!inside(x[i], h.box[0], h.box[1]) || !inside(y[i], h.box[2], h.box[3]))
+            return in.fail_at(h.cell_line, "cell corner " + std::to_string(k + 1) + " (atom " + std::to_string(h.cell[k]) +
+                                               ") stands outside the box");
+    }
+    return true;
+}
+
+bool check_atoms(TextScanner& in, const double* x, const double* y, const int* line, int nt, const LatticeHead& h)
 {
     for (int i = 0; i < nt; ++i)
-        for (int j = i + 1; j < nt; ++j)
-            if (x[i] == x[j] && y[i] == y[j])
-                return in.fail("atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                               " stand at the same place");
-    if (x[elong_a] == x[elong_b])
-        return in.fail("the two length atoms have the same x, so the strain cannot be measured");
-    return true;
+        if (std::fabs(x[i]) > max_coordinate || std::fabs(y[i]) > max_coordinate)
+            return in.fail_at(line[i], "atom " + std::to_string(i + 1) + " stands further than " + whole(max_coordinate) +
+                                           " from the origin");
+    for (int i = 0; i < nt; ++i)
+        for (int j = i + 1; j < nt; ++j) {
+            const double dx = x[i] - x[j], dy = y[i] - y[j];
+            if (dx * dx + dy * dy < min_distance * min_distance)
+                return in.fail_at(line[j], "atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                               " stand at the same place (closer than 0.001, line " +
+                                               std::to_string(line[i]) + ")");
+        }
+    if (x[h.elong_a - 1] == x[h.elong_b - 1])
+        return in.fail_at(h.elong_line, "the two length atoms have the same x, so the strain cannot be measured");
+    return check_cell(in, h, x, y);
 }
 
 // Entries of one set file, each read by `read_entry` (which returns false on a fault). Entries are
@@ -91,7 +154,7 @@ int read_set_entries(TextScanner& in, const char* file, int label_words, int cap
     while (n < counted && !in.at_end()) {
         Entry entry;
         if (!read_entry(entry)) return -1;
-        if (n == capacity) return in.fail("holds more than " + std::to_string(capacity) + " atoms"), -1;
+        if (n == capacity) return in.fail_here("holds more than " + std::to_string(capacity) + " atoms"), -1;
         entries[n++] = entry;
     }
     return n;
@@ -104,7 +167,7 @@ bool read_index_set(RunState& s, const char* file, int capacity, int* table, int
     TextScanner in;
     int values[max_subsys];
     const int n = read_set_entries(in, file, 2, capacity, values, [&](int& number) {
-        return in.int_i(number, "an atom number") && check_index(in, number, s.nt, "atom number");
+        return in.int_i(number, "an atom number") && check_index(in, number, s.nt, "atom number", in.line());
     });
     if (n < 0) {
         error = in.error();
@@ -129,17 +192,21 @@ bool read_lattice(RunState& s, std::string& console, std::string& error)
         error = in.error();
         return false;
     }
-    int nt = count_atoms(in);
+    int count_line = 0;
+    int nt = count_atoms(in, count_line);
     if (nt < 1 || nt > max_atoms) {
-        in.fail(nt < 1 ? std::string("holds no atom lines")
-                       : "holds " + std::to_string(nt) + " atoms, more than the " + std::to_string(max_atoms) +
-                             " the program can hold");
+        if (nt < 1)
+            in.fail("holds no atom lines");
+        else
+            in.fail_at(count_line, "holds " + std::to_string(nt) + " atoms, more than the " + std::to_string(max_atoms) +
+                                       " the program can hold");
         error = in.error();
         return false;
     }
     for (int k = 0; k < 4; ++k)
-        if (!check_index(in, head.cell[k], nt, "cell atom")) return error = in.error(), false;
-    if (!check_index(in, head.elong_a, nt, "length atom") || !check_index(in, head.elong_b, nt, "length atom"))
+        if (!check_index(in, head.cell[k], nt, "cell atom", head.cell_line)) return error = in.error(), false;
+    if (!check_index(in, head.elong_a, nt, "length atom", head.elong_line) ||
+        !check_index(in, head.elong_b, nt, "length atom", head.elong_line) || !check_box(in, head))
         return error = in.error(), false;
 
     in.rewind();
@@ -147,6 +214,7 @@ bool read_lattice(RunState& s, std::string& console, std::string& error)
     read_head(in, scratch);
     // Read into copies first so that a damaged file leaves the current atoms untouched.
     double x[max_atoms], y[max_atoms];
+    int line[max_atoms];
     char farbe[max_atoms];
     double mges = 0;
     int last_number = 0;
@@ -156,12 +224,10 @@ bool read_lattice(RunState& s, std::string& console, std::string& error)
             error = in.error();
             return false;
         }
+        line[i] = in.line();
         mges += farbe[i] == 'g' ? s.par.lj.m_g : s.par.lj.m_r;
     }
-    if (!check_atoms(in, x, y, nt, head.elong_a - 1, head.elong_b - 1)) return error = in.error(), false;
-    // The Animation window is 20 pixels per unit of box extent: a box without extent has no window.
-    if ((std::fabs(head.box[0]) + std::fabs(head.box[1])) * 20 < 1 || (std::fabs(head.box[2]) + std::fabs(head.box[3])) * 20 < 1)
-        return in.fail("the box has no extent to show"), error = in.error(), false;
+    if (!check_atoms(in, x, y, line, nt, head)) return error = in.error(), false;
 
     s.nt = nt;
     for (int i = 0; i < nt; ++i) {
@@ -217,8 +283,9 @@ bool read_lager(RunState& s, std::string& console, std::string& error)
     LagerEntry entries[max_lager];
     const int n = read_set_entries(in, "lager.dat", 3, max_lager, entries, [&](LagerEntry& e) {
         int number;
-        if (!in.int_i(number, "an atom number") || !in.int_i(e.axis, "an axis flag") ||
-            !check_index(in, number, s.nt, "atom number"))
+        // One entry per line: a missing flag must not take the next line's atom number.
+        if (!in.int_i(number, "an atom number") || !check_index(in, number, s.nt, "atom number", in.line()) ||
+            !in.int_i_same_line(e.axis, "an axis flag"))
             return false;
         e.atom = number - 1;
         return true;

@@ -7,6 +7,11 @@
 
 namespace {
 constexpr int label_max = 39;
+// What dimlos must come to whatever the reference values are; far from it they under- or
+// overflowed on the way.
+constexpr double exact_dimlos = 6.28318 * 6.28318 / 57.15;
+// 1/k_B of the temperature in the energy log.
+constexpr double per_boltzmann = 7.246376811594202e22;
 
 bool labels(TextScanner& in, int count)
 {
@@ -15,37 +20,89 @@ bool labels(TextScanner& in, int count)
     return true;
 }
 
-// Values the program cannot run with at all: they would divide by zero or take a root of a
-// negative number before the first frame.
-bool check(TextScanner& in, const RunParameters& p)
+std::string number(double v)
 {
-    if (!(p.m0 > 0 && p.sigma0 > 0 && p.eps0 > 0)) return in.fail("the reference mass, length and energy must be positive");
-    if (!(p.lj.m_g > 0 && p.lj.m_r > 0)) return in.fail("the masses of 'g' and 'r' atoms must be positive");
-    if (p.steps_per_frame < 1) return in.fail("steps per frame must be at least 1, found " + std::to_string(p.steps_per_frame));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Reads a value and refuses it, on its own line, outside [lo, hi].
+bool real_in(TextScanner& in, double& out, const char* what, double lo, double hi)
+{
+    if (!in.real(out, what)) return false;
+    if (out >= lo && out <= hi) return true;
+    return in.fail_here(std::string(what) + " must lie between " + number(lo) + " and " + number(hi) + ", found " +
+                        number(out));
+}
+
+bool magnitude(TextScanner& in, double& out, const char* what, double max)
+{
+    return real_in(in, out, what, -max, max);
+}
+
+bool dt_value(TextScanner& in, double& out)
+{
+    if (!in.real(out, "dt")) return false;
+    // Not `out <= 0`: -0 must be refused as well, and it compares equal to 0.
+    if (!(out > 0)) return in.fail_here("dt must be positive, found " + number(out));
+    if (out > input_limits::max_dt)
+        return in.fail_here("dt must not exceed " + number(input_limits::max_dt) + ", found " + number(out));
     return true;
 }
-}  // namespace
 
-bool read_parameters(RunParameters& out, std::string& error)
+bool steps_value(TextScanner& in, int& out)
 {
+    if (!in.int_i(out, "steps per frame")) return false;
+    if (out >= 1 && out <= input_limits::max_steps_per_frame) return true;
+    return in.fail_here("steps per frame must lie between 1 and " + std::to_string(input_limits::max_steps_per_frame) +
+                        ", found " + std::to_string(out));
+}
+
+// The reference values must be positive and give a finite time unit, the integrator's factor
+// and the temperature's factor; `tau0` is the time unit they are used with (their own at start,
+// the running one after key 'r').
+bool units_value(TextScanner& in, const RunParameters& p, double tau0)
+{
+    if (!(p.m0 > 0 && p.sigma0 > 0 && p.eps0 > 0))
+        return in.fail_here("the reference mass, length and energy must be positive");
+    const double own_tau0 = std::sqrt(p.sigma0 * p.sigma0 * p.m0 / p.eps0) * (6.28318 / std::sqrt(57.15));
+    const double dimlos = own_tau0 * own_tau0 * p.eps0 / p.sigma0 / p.sigma0 / p.m0;
+    if (tau0 == 0) tau0 = own_tau0;
+    const double v0 = p.sigma0 / tau0;
+    const double kelvin = per_boltzmann * p.m0 * v0 * v0;
+    const bool sound = std::isfinite(own_tau0) && own_tau0 > 0 && std::fabs(dimlos - exact_dimlos) < 1e-9 &&
+                       std::isfinite(kelvin) && kelvin > 0;
+    if (sound) return true;
+    return in.fail_here("the reference mass, length and energy (" + number(p.m0) + " " + number(p.sigma0) + " " +
+                        number(p.eps0) + ") give no finite time unit or temperature");
+}
+
+bool read(RunParameters& out, std::string& error, double running_tau0)
+{
+    using namespace input_limits;
     TextScanner in;
     RunParameters p{};
     PairParameters& lj = p.lj;
     bool ok = in.open("parameter.dat")
         && labels(in, 4) && in.real(p.m0, "m0") && in.real(p.sigma0, "sigma0") && in.real(p.eps0, "eps0")
-        && labels(in, 3) && in.real(lj.eps_g, "eps_g") && in.real(lj.sigma_g, "sigma_g") && in.real(lj.m_g, "m_g")
-        && labels(in, 2) && in.real(lj.eps_r, "eps_r") && in.real(lj.sigma_r, "sigma_r") && in.real(lj.m_r, "m_r")
-        && labels(in, 2) && in.real(lj.eps_gr, "eps_gr") && in.real(lj.sigma_gr, "sigma_gr")
-        && labels(in, 2) && in.real(p.dt, "dt")
-        && labels(in, 2) && in.real(p.init_speed, "the initial speed")
-        && labels(in, 2) && in.real(p.gravity, "gravity")
-        && labels(in, 2) && in.int_i(p.steps_per_frame, "steps per frame")
+        && units_value(in, p, running_tau0)
+        && labels(in, 3) && magnitude(in, lj.eps_g, "eps_g", max_reduced) && magnitude(in, lj.sigma_g, "sigma_g", max_sigma)
+        && real_in(in, lj.m_g, "the mass of 'g' atoms", min_mass, max_mass)
+        && labels(in, 2) && magnitude(in, lj.eps_r, "eps_r", max_reduced) && magnitude(in, lj.sigma_r, "sigma_r", max_sigma)
+        && real_in(in, lj.m_r, "the mass of 'r' atoms", min_mass, max_mass)
+        && labels(in, 2) && magnitude(in, lj.eps_gr, "eps_gr", max_reduced)
+        && magnitude(in, lj.sigma_gr, "sigma_gr", max_sigma)
+        && labels(in, 2) && dt_value(in, p.dt)
+        && labels(in, 2) && magnitude(in, p.init_speed, "the initial speed", max_reduced)
+        && labels(in, 2) && magnitude(in, p.gravity, "gravity", max_reduced)
+        && labels(in, 2) && steps_value(in, p.steps_per_frame)
         && labels(in, 2) && in.int_i(p.run_mode, "the run mode") && in.int_i(p.write_records, "the record switch")
         && labels(in, 2) && in.int_i(p.step_limit, "the step limit")
         && labels(in, 2) && in.int_i(p.fix_boundary, "the fixed-edge switch") && in.int_i(p.strain_boundary, "the strain-edge switch")
-        && labels(in, 3) && in.real(p.temp_gain, "the thermostat gain") && in.real(p.temp_target, "the thermostat target")
-        && labels(in, 3) && in.int_i(p.walls, "the wall switch")
-        && check(in, p);
+        && labels(in, 3) && magnitude(in, p.temp_gain, "the thermostat gain", max_reduced)
+        && magnitude(in, p.temp_target, "the thermostat target", max_reduced)
+        && labels(in, 3) && in.int_i(p.walls, "the wall switch");
     if (!ok) {
         error = in.error();
         return false;
@@ -53,6 +110,9 @@ bool read_parameters(RunParameters& out, std::string& error)
     out = p;
     return true;
 }
+}  // namespace
+
+bool read_parameters(RunParameters& out, std::string& error) { return read(out, error, 0); }
 
 void derive_units(RunState& s)
 {
@@ -65,7 +125,8 @@ void reload_parameters(RunState& s)
 {
     RunParameters fresh;
     std::string error;
-    if (!read_parameters(fresh, error)) {
+    // The time unit keeps its start value, so new reference values are checked against it.
+    if (!read(fresh, error, s.tau0)) {
         std::fprintf(stderr, "%s; the previous parameters stay in force\n", error.c_str());
         return;
     }

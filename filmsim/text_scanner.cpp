@@ -1,35 +1,124 @@
 #include "text_scanner.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
-// Input files are small tables; anything larger is not one of ours.
-constexpr std::size_t max_input_bytes = 4 * 1024 * 1024;
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A number must be the whole token: "0,01" is a fault, not 0 followed by a label ",01".
-bool token_ends(const char* p) { return *p == '\0' || is_space(*p) || static_cast<unsigned char>(*p) == 0xFF; }
+std::string kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+std::string not_regular(mode_t mode) { return "is " + kind_of(mode) + ", not a regular file"; }
+
+std::string too_large(long long size)
+{
+    return "holds " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(TextScanner::max_input_bytes) + " an input table may have";
+}
+
+std::string errno_text(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 }  // namespace
+
+std::string escaped(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+namespace {
+// stat first: opening a FIFO for reading would wait for a writer.
+std::string file_problem(const char* file_name, unsigned long long max_bytes)
+{
+    struct stat st;
+    if (stat(file_name, &st) != 0) return errno_text("cannot be opened");
+    if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_large(st.st_size);
+    return "";
+}
+}  // namespace
+
+std::string input_file_problem(const char* file_name) { return file_problem(file_name, TextScanner::max_input_bytes); }
+
+std::string regular_file_problem(const char* file_name) { return file_problem(file_name, ~0ULL); }
 
 bool TextScanner::open(const char* file_name)
 {
     file_ = file_name;
-    pos_ = 0;
+    text_.clear();
+    pos_ = line_pos_ = 0;
+    line_ = 1;
     error_.clear();
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return fail("cannot be read");
-    text_ = content.str();
-    if (text_.size() > max_input_bytes) return fail("is too large for an input table");
+    const std::string problem = input_file_problem(file_name);
+    if (!problem.empty()) return fail(problem);
+    // O_NONBLOCK: should the name have been swapped for a FIFO since the check, open and read
+    // return at once instead of waiting.
+    const int fd = ::open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(errno_text("cannot be opened"));
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const std::string message = errno_text("cannot be read");
+        ::close(fd);
+        return fail(message);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(not_regular(st.st_mode));
+    }
+    // Read what the file holds now, and at most one byte more than allowed should it have grown
+    // since: such a file is refused without being read whole.
+    const std::size_t limit = max_input_bytes + 1;
+    text_.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, limit));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text_.size()) {
+            if (got == limit) break;
+            text_.resize(std::min(2 * got, limit));
+        }
+        const ssize_t n = ::read(fd, text_.data() + got, text_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string message = errno_text("cannot be read");
+            ::close(fd);
+            text_.clear();
+            return fail(message);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text_.resize(got);
+    if (got > max_input_bytes) {
+        text_.clear();
+        return fail(too_large(static_cast<long long>(got)));
+    }
     return true;
 }
 
@@ -37,7 +126,8 @@ void TextScanner::load_text(const char* file_name, std::string text)
 {
     file_ = file_name;
     text_ = std::move(text);
-    pos_ = 0;
+    pos_ = line_pos_ = 0;
+    line_ = 1;
     error_.clear();
 }
 
@@ -47,12 +137,22 @@ bool TextScanner::fail(const std::string& message)
     return false;
 }
 
+bool TextScanner::fail_at(int line, const std::string& message)
+{
+    return fail("line " + std::to_string(line) + ": " + message);
+}
+
 int TextScanner::line() const
 {
-    int n = 1;
-    for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i)
-        if (text_[i] == '\n') ++n;
-    return n;
+    // Counted on from the last answer: readers ask once per entry, and counting from the
+    // start each time would make a large file cost its size squared.
+    if (pos_ < line_pos_) {
+        line_pos_ = 0;
+        line_ = 1;
+    }
+    for (; line_pos_ < pos_ && line_pos_ < text_.size(); ++line_pos_)
+        if (text_[line_pos_] == '\n') ++line_;
+    return line_;
 }
 
 void TextScanner::skip_space()
@@ -60,19 +160,33 @@ void TextScanner::skip_space()
     while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
 }
 
+// A number must be the whole token: "0,01" is a fault, not 0 followed by a label ",01". A NUL
+// byte inside the text ends the C library's conversion but not the token.
+bool TextScanner::token_ends(std::size_t at) const
+{
+    return at >= text_.size() || is_space(text_[at]) || static_cast<unsigned char>(text_[at]) == 0xFF;
+}
+
 std::string TextScanner::next_token() const
 {
     std::size_t end = pos_;
     while (end < text_.size() && !is_space(text_[end]) && end - pos_ < 40) ++end;
-    return text_.substr(pos_, end - pos_);
+    return escaped(text_.substr(pos_, end - pos_));
 }
 
 bool TextScanner::missing(const char* what)
 {
     skip_space();
-    if (pos_ >= text_.size() || static_cast<unsigned char>(text_[pos_]) == 0xFF)
-        return fail("ends before " + std::string(what));
-    return fail("line " + std::to_string(line()) + ": " + what + " expected, found \"" + next_token() + "\"");
+    if (pos_ >= text_.size()) {
+        // Name the last line that holds anything: that is where the reader looked in vain.
+        while (pos_ > 0 && is_space(text_[pos_ - 1])) --pos_;
+        return fail_here("ends before " + std::string(what));
+    }
+    // 0xFF counts as the end of the file, as for the C library reading it as EOF; say so,
+    // because the file itself goes on.
+    if (static_cast<unsigned char>(text_[pos_]) == 0xFF)
+        return fail_here("byte 0xFF, read as the end of the file, stands where " + std::string(what) + " belongs");
+    return fail_here(std::string(what) + " expected, found \"" + next_token() + "\"");
 }
 
 bool TextScanner::at_end()
@@ -88,8 +202,7 @@ bool TextScanner::word(int max_len, const char* what)
     while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
     if (pos_ - start > static_cast<std::size_t>(max_len)) {
         pos_ = start;
-        return fail("line " + std::to_string(line()) + ": label word longer than " + std::to_string(max_len) +
-                    " characters");
+        return fail_here("label word longer than " + std::to_string(max_len) + " characters");
     }
     return true;
 }
@@ -102,7 +215,9 @@ bool TextScanner::try_int_i(int& out)
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(begin, &end, 0);  // base 0: the "%i" rules, 0x hex and leading-0 octal
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX || !token_ends(end)) return false;
+    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX ||
+        !token_ends(pos_ + static_cast<std::size_t>(end - begin)))
+        return false;
     pos_ += static_cast<std::size_t>(end - begin);
     out = static_cast<int>(v);
     return true;
@@ -114,13 +229,26 @@ bool TextScanner::int_i(int& out, const char* what)
     return missing(what);
 }
 
+bool TextScanner::int_i_same_line(int& out, const char* what)
+{
+    const int before = line();
+    std::size_t p = pos_;
+    while (p < text_.size() && is_space(text_[p]) && text_[p] != '\n') ++p;
+    if (p >= text_.size() || text_[p] == '\n') {
+        pos_ = p;
+        return fail_at(before, "ends before " + std::string(what));
+    }
+    return int_i(out, what);
+}
+
 bool TextScanner::real(double& out, const char* what)
 {
     skip_space();
     const char* begin = text_.c_str() + pos_;
     char* end = nullptr;
     double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v) || !token_ends(end)) return missing(what);
+    if (end == begin || !token_ends(pos_ + static_cast<std::size_t>(end - begin))) return missing(what);
+    if (!std::isfinite(v)) return fail_here(std::string(what) + " is not a finite number: \"" + next_token() + "\"");
     pos_ += static_cast<std::size_t>(end - begin);
     out = v;
     return true;

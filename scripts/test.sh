@@ -13,3 +13,10 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 cd "$root/build"
 ctest --output-on-failure -j2
+
+# Second build with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets of
+# the input readers; each fuzz target runs for a bounded time (FUZZ_SECONDS) from its seeds.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMD2D_SANITIZE=ON -DMD2D_FUZZ=ON >/dev/null
+cmake --build "$root/build-asan" --target fuzz_targets
+ctest --test-dir "$root/build-asan" -L fuzz --output-on-failure -j2

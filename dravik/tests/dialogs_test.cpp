@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 using namespace dravik;
@@ -235,17 +237,27 @@ void DialogsTest::noArgumentNoLog()
 void DialogsTest::logThatCannotBeCreatedOrWritten()
 {
     ModalAnswers answers;
-    {
-        // A folder in the way: the program says so and runs without a log.
-        QVERIFY(QDir().mkdir(QStringLiteral("pv.dat")));
+    // A folder or a FIFO in the way: the program says so at once (a FIFO without a reader
+    // would otherwise hold it for ever) and runs without a log.
+    for (const bool fifo : {false, true}) {
+        if (fifo)
+            QCOMPARE(mkfifo("pv.dat", 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(QStringLiteral("pv.dat")));
+        answers.messages.clear();
         answers.Then(answers.Press());
-        TFrmExpPib form(true);
-        QVERIFY(!form.LogOpen());
-        QCOMPARE(answers.messages.size(), 1);
-        QVERIFY(answers.messages[0].contains(QStringLiteral("pv.dat")));
-        form.Button2->click();
-        QVERIFY(QDir().rmdir(QStringLiteral("pv.dat")));
+        {
+            TFrmExpPib form(true);
+            QVERIFY(!form.LogOpen());
+            QCOMPARE(answers.messages.size(), 1);
+            QVERIFY(answers.messages[0].contains(QStringLiteral("pv.dat")));
+            QVERIFY2(answers.messages[0].contains(fifo ? QStringLiteral("FIFO") : QStringLiteral("directory")),
+                     qPrintable(answers.messages[0]));
+            form.Button2->click();
+        }
+        QCOMPARE(std::remove("pv.dat"), 0);
     }
+    answers.messages.clear();
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full to make writes fail");
     {
@@ -256,8 +268,8 @@ void DialogsTest::logThatCannotBeCreatedOrWritten()
         QVERIFY(form.LogOpen());
         form.Button2->click();
         form.Button2->click();
-        QCOMPARE(answers.messages.size(), 2);
-        QVERIFY(answers.messages[1].contains(QStringLiteral("cannot write")));
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(answers.messages[0].contains(QStringLiteral("cannot write")));
         QVERIFY(!form.LogOpen());
         QFile::remove(QStringLiteral("pv.dat"));
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace dravik {
 namespace {
@@ -34,6 +36,8 @@ struct LatticeCase {
     int k;
     double piston;
 };
+
+void PrintTo(const LatticeCase& c, std::ostream* out) { *out << c.n << " particles"; }
 
 class StartRunLattice : public testing::TestWithParam<LatticeCase> {};
 
@@ -66,7 +70,10 @@ TEST_P(StartRunLattice, FillsRowsBottomUpAndPutsThePistonOneSpacingAboveTheTopRo
 INSTANTIATE_TEST_SUITE_P(Counts, StartRunLattice,
                          testing::Values(LatticeCase{1, 2, 91}, LatticeCase{9, 4, 125},
                                          LatticeCase{16, 4, 125}, LatticeCase{50, 8, 193},
-                                         LatticeCase{100, 10, 227}, LatticeCase{101, 11, 244}));
+                                         LatticeCase{100, 10, 227}, LatticeCase{101, 11, 244}),
+                         [](const testing::TestParamInfo<LatticeCase>& info) {
+                             return std::to_string(info.param.n) + "Particles";
+                         });
 
 TEST(StartRun, FiftyParticlesLeaveTwoInRowSevenAndRowEightEmpty)
 {

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace dravik {
@@ -75,6 +79,8 @@ struct ImpactCase {
     double pressure;
 };
 
+void PrintTo(const ImpactCase& c, std::ostream* out) { *out << "pressure " << c.pressure; }
+
 class PistonImpact : public testing::TestWithParam<ImpactCase> {};
 
 TEST_P(PistonImpact, IsElasticWithThePressureAsThePistonsMass)
@@ -94,7 +100,16 @@ TEST_P(PistonImpact, IsElasticWithThePressureAsThePistonsMass)
     EXPECT_NEAR(h.Vx(1), 30, 1e-9) << "x motion untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pressures, PistonImpact, testing::Values(ImpactCase{8}, ImpactCase{0.5}));
+// Names from the values, so that they read well and stay the same from build to build.
+INSTANTIATE_TEST_SUITE_P(Pressures, PistonImpact, testing::Values(ImpactCase{8}, ImpactCase{0.5}),
+                         [](const testing::TestParamInfo<ImpactCase>& info) {
+                             char value[32];
+                             std::snprintf(value, sizeof value, "%g", info.param.pressure);
+                             std::string name = std::string("Pressure") + value;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
 
 TEST(PistonImpact, WithoutPressureThePistonIsMasslessAndJustGetsPushed)
 {
@@ -121,6 +136,8 @@ struct WallCase {
     int expectedSignVx, expectedSignVy;
 };
 
+void PrintTo(const WallCase& c, std::ostream* out) { *out << c.wall; }
+
 class ThermalWall : public testing::TestWithParam<WallCase> {};
 
 TEST_P(ThermalWall, ReversesTheStepAndSendsTheParticleOffWithTheThermalSpeed)
@@ -141,7 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WallCase{"floor, slow", 150, 40.5, 30, -400, 1, 1},
                     WallCase{"floor, fast", 150, 40.5, -300, -4000, -1, 1},
                     WallCase{"right wall", 299.9, 150, 500, 20, -1, 1},
-                    WallCase{"left wall", 50.1, 150, -50, -5, 1, -1}));
+                    WallCase{"left wall", 50.1, 150, -50, -5, 1, -1}),
+    [](const testing::TestParamInfo<WallCase>& info) {
+        // "floor, slow" -> "FloorSlow"
+        std::string name;
+        bool upper = true;
+        for (const char* c = info.param.wall; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) {
+                name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                upper = false;
+            } else {
+                upper = true;
+            }
+        }
+        return name;
+    });
 
 TEST(ThermalWall, ATemperatureChangeActsFromTheNextHit)
 {

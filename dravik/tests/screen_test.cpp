@@ -79,25 +79,34 @@ void ScreenTest::startRunsAndDraws()
     // Start sits at (16, 496) in the client area, 57 × 25.
     Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), wid, QStringLiteral("44"),
                                     QString::number(menuHeight + 508), QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(3000);
 
+    // The run draws a point now and then; how soon depends on the machine's load, so look
+    // again until the diagram holds enough of them.
     const QString shot = dir.filePath(QStringLiteral("screen.png"));
-    Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    int discPixels = 0;
+    int points = 0;
+    const auto look = [&] {
+        Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        const QImage screen(shot);
+        if (screen.isNull())
+            return false;
+        const QImage client = screen.copy(left, top + menuHeight, 769, 536);
+        // Green discs inside the box walls (columns 72 and 228 at scale 50).
+        discPixels = Count(client, QRect(73, 1, 155, 411), qRgb(0, 128, 0));
+        // Plotted points inside the diagram's axes.
+        points = Count(client, QRect(312 + 21, 21, 407, 359), qRgb(0, 0, 0));
+        return discPixels > 8 * 30 && points > 10;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(look(),
+                              qPrintable(QStringLiteral("green pixels in the box: %1, points in the diagram: %2")
+                                             .arg(discPixels)
+                                             .arg(points)),
+                              120000);
     if (const QByteArray keep = qgetenv("DRAVIK_SCREENSHOT"); !keep.isEmpty())
         QFile::copy(shot, QString::fromLocal8Bit(keep));
-    const QImage screen(shot);
-    QVERIFY2(!screen.isNull(), "no screenshot");
-    const QImage client = screen.copy(left, top + menuHeight, 769, 536);
 
     dravik.terminate();
     QVERIFY(dravik.waitForFinished(5000));
-
-    // Green discs inside the box walls (columns 72 and 228 at scale 50).
-    const int discPixels = Count(client, QRect(73, 1, 155, 411), qRgb(0, 128, 0));
-    QVERIFY2(discPixels > 8 * 30, qPrintable(QStringLiteral("green pixels in the box: %1").arg(discPixels)));
-    // Plotted points inside the diagram's axes.
-    const int points = Count(client, QRect(312 + 21, 21, 407, 359), qRgb(0, 0, 0));
-    QVERIFY2(points > 10, qPrintable(QStringLiteral("points in the diagram: %1").arg(points)));
 }
 
 QTEST_GUILESS_MAIN(ScreenTest)

@@ -1,5 +1,9 @@
 #include "pv_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,6 +28,21 @@ std::string Reason(const std::string& path, const char* what)
     return "\"" + path + "\": " + what + ": " + std::strerror(errno);
 }
 
+// A pipe or socket would make the run loop wait for a reader; a directory or block device is
+// no log. Character devices stay allowed ("/dev/null" to log nowhere).
+const char* Unfit(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    if (S_ISDIR(mode))
+        return "it is a directory, not a regular file";
+    if (S_ISBLK(mode))
+        return "it is a block device, not a regular file";
+    return nullptr;
+}
+
 }  // namespace
 
 std::string FormatLogNumbers(double temperature, double volumeOffset, double pressureOffset)
@@ -40,10 +59,31 @@ PvLog::~PvLog()
 bool PvLog::Open(const std::string& path, std::string& error)
 {
     path_ = path;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (const char* unfit = Unfit(st.st_mode)) {
+            error = "\"" + path + "\": cannot create the file: " + unfit;
+            return false;
+        }
+    }
     errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    // Without O_TRUNC: the file is emptied only once it is known to be a plain file. O_NONBLOCK
+    // keeps a FIFO put in place since the check, or a device, from ever holding the loop.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        error = Reason(path, "cannot create the file");
+        return false;
+    }
+    const char* unfit = fstat(fd, &st) == 0 ? Unfit(st.st_mode) : nullptr;
+    if (unfit || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+        error = unfit ? "\"" + path + "\": cannot create the file: " + unfit : Reason(path, "cannot create the file");
+        ::close(fd);
+        return false;
+    }
+    file_ = fdopen(fd, "wb");
     if (!file_) {
         error = Reason(path, "cannot create the file");
+        ::close(fd);
         return false;
     }
     return true;

@@ -41,7 +41,10 @@ bool lattice_cells(const ReferenceLattice& lattice, int span, std::vector<Cell>&
             return false;
         }
     }
-    for (const auto& [ij, corner0] : site) {
+    for (const auto& entry : site) {
+        // Not a structured binding: clang 14 (the sanitizer build) cannot capture one.
+        const auto& ij = entry.first;
+        const int corner0 = entry.second;
         const auto at = [&](long di, long dj) {
             const auto it = site.find({ij.first + di, ij.second + dj});
             return it == site.end() ? -1 : it->second;

@@ -14,8 +14,8 @@ std::unique_ptr<RunState> state_with_masses()
     return s;
 }
 
-// Cell and length atoms among the first three, so that every case below is a sound file.
-const char* head = "zelle 1 2 3 1 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n";
+// Cell and length atoms among the first four, so that every case below is a sound file.
+const char* head = "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n";
 
 TEST(Lattice, ReadsHeadAtomsAndMessages)
 {
@@ -49,7 +49,7 @@ TEST(Lattice, AtomCountIsTheNumberOfTheLastAtomLine)
         {"no final line end", atoms, 5},
         {"final line end", atoms + "\n", 5},
         {"blank lines after", atoms + "\n\n  \n", 5},
-        {"last line numbered 3", "1 g 0 0\n2 r 1 0\n3 x 2 0\n4 g 3 0\n3 r 4 0\n", 3},
+        {"last line numbered 4", "1 g 0 0\n2 r 1 0\n3 x 2 0\n4 g 3 0\n4 r 4 0\n", 4},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -75,25 +75,40 @@ TEST(Lattice, OtherLettersWeighAsR)
 TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
 {
     std::string many;
-    for (int i = 1; i <= 801; ++i) many += std::to_string(i) + " g " + std::to_string(i) + " 0\n";
+    for (int i = 1; i <= 801; ++i) many += std::to_string(i) + " g " + std::to_string(i % 7) + " " + std::to_string(i / 7) + "\n";
+    const std::string atoms = "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 3 1\n";
     const struct {
         const char* name;
         std::string text;
         const char* message;
     } cases[] = {
         {"cell atom outside", "zelle 1 2 9 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n",
-         "cell atom 9 is not an atom number from 1 to 4"},
-        {"too many atoms", std::string(head) + many, "holds 801 atoms, more than the 800"},
-        {"no atoms", head, "holds no atom lines"},
+         "nullage.dat: line 1: cell atom 9 is not an atom number from 1 to 4"},
+        {"length atom outside", "zelle 1 2 3 4 1 0\ndehnung 3 0\nbox -4 4 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 2: length atom 0 is not an atom number from 1 to 5"},
+        {"too many atoms", std::string(head) + many, "nullage.dat: line 805: holds 801 atoms, more than the 800"},
+        {"no atoms", head, "nullage.dat: holds no atom lines"},
         {"two atoms at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 0\n4 r 3 0\n5 g 4 0\n",
-         "atoms 1 and 3 stand at the same place"},
+         "nullage.dat: line 7: atoms 1 and 3 stand at the same place"},
+        {"two atoms all but at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0.0001 0\n4 r 3 0\n5 g 4 0\n",
+         "nullage.dat: line 7: atoms 1 and 3 stand at the same place (closer than 0.001, line 5)"},
         {"length atoms at one x", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 1\n4 r 3 0\n5 g 4 0\n",
-         "the two length atoms have the same x"},
+         "nullage.dat: line 2: the two length atoms have the same x"},
         {"bad coordinate", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 zero\n4 r 3 0\n5 g 4 0\n",
          "nullage.dat: line 7: a y position expected, found \"zero\""},
-        {"short line count", "zelle 1 2 5 4\n", "nullage.dat: ends before the fifth cell number"},
-        {"box without extent", "zelle 1 2 3 1 1 0\ndehnung 3 1\nbox 0 0 -3 3\nnr typ\n1 g 0 0\n2 r 1 0\n3 g 2 0\n",
-         "nullage.dat: the box has no extent to show"},
+        {"coordinate out of reach", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 1e200 0\n",
+         "nullage.dat: line 9: atom 5 stands further than 1000000 from the origin"},
+        {"short line count", "zelle 1 2 5 4\n", "nullage.dat: line 1: ends before the fifth cell number"},
+        {"box without extent", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox 0 0 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 3: the box has no extent to show"},
+        {"box wider than a screen", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -1e9 1e9 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 3: the box needs a window of 40000000000 x 120 pixels, more than the 8192 a screen can show"},
+        {"cell corner given twice", "zelle 1 1 3 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 1: cell corners 1 and 2 are both atom 1"},
+        {"cell corner far away", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 300 0\n5 g 4 0\n",
+         "nullage.dat: line 1: cell corner 4 (atom 4) stands outside the box"},
+        {"control bytes in a value", std::string(head) + "1 g 0 0\n2 r 1 \x1b[2J\n3 g 2 0\n4 r 3 0\n5 g 3 1\n",
+         "nullage.dat: line 6: a y position expected, found \"\\x1B[2J\""},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -170,12 +185,17 @@ TEST(SetFiles, FaultsAreRefused)
         std::string text;
         const char* message;
     } cases[] = {
-        {"dehnrand.dat", "dehn rand\n7", "dehnrand.dat: atom number 7 is not an atom number from 1 to 6"},
-        {"dehnrand.dat", "dehn rand\n0", "atom number 0 is not"},
-        {"dehnrand.dat", over, "dehnrand.dat: holds more than 20 atoms"},
+        {"dehnrand.dat", "dehn rand\n7", "dehnrand.dat: line 2: atom number 7 is not an atom number from 1 to 6"},
+        {"dehnrand.dat", "dehn rand\n1\n0", "dehnrand.dat: line 3: atom number 0 is not"},
+        {"dehnrand.dat", over, "dehnrand.dat: line 22: holds more than 20 atoms"},
         {"dehnrand.dat", "dehn rand\n1\nzwei\n", "dehnrand.dat: line 3: an atom number expected, found \"zwei\""},
-        {"lager.dat", "gleit lager atome\n1\n", "lager.dat: ends before an axis flag"},
-        {"dehnrand.dat", std::string("dehn ") + std::string(60, 'r'), "label word longer than 59 characters"},
+        {"dehnrand.dat", "dehn rand\n1\n\x1b]0;x\x07\n", "dehnrand.dat: line 3: an atom number expected, found \"\\x1B]0;x\\x07\""},
+        {"dehnrand.dat", std::string("dehn rand\n1\0\n2\n", 14), "dehnrand.dat: line 2: an atom number expected, found \"1\\x00\""},
+        {"lager.dat", "gleit lager atome\n1\n", "lager.dat: line 2: ends before an axis flag"},
+        // The flag missing mid-file must not take the next line's atom number as the flag.
+        {"lager.dat", "gleit lager atome\n1\n2 1\n", "lager.dat: line 2: ends before an axis flag"},
+        {"lager.dat", "gleit lager atome\n1 1\n9 0\n", "lager.dat: line 3: atom number 9 is not an atom number from 1 to 6"},
+        {"dehnrand.dat", std::string("dehn ") + std::string(60, 'r'), "dehnrand.dat: line 1: label word longer than 59 characters"},
     };
     for (const auto& c : cases) {
         TempDir dir;

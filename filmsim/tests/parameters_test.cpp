@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "input_files.hpp"
+#include "keys.hpp"
 #include "parameters.hpp"
 
 namespace {
@@ -84,15 +85,35 @@ struct BadFile {
     const char* message;
 };
 
-TEST(Parameters, FaultsAreRefusedWithFileAndReason)
+TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
 {
     const std::string good = parameter_text();
+    const std::string steps = "Schritte/Bild: n\n10";
     const BadFile cases[] = {
         {"token that does not convert", replace(good, "0.01", "0,01"), "parameter.dat: line 10: dt expected, found \"0,01\""},
-        {"file shorter than its sequence", good.substr(0, good.find("Thermostat")), "parameter.dat: ends before a label word"},
-        {"label too long", replace(good, "Zeitschritt:", std::string(40, 'Z')), "label word longer than 39 characters"},
-        {"no steps per frame", replace(good, "Schritte/Bild: n\n10", "Schritte/Bild: n\n0"), "steps per frame must be at least 1"},
-        {"massless atoms", replace(good, "0.2 1.2 1.0", "0.2 1.2 0"), "masses of 'g' and 'r' atoms must be positive"},
+        {"file shorter than its sequence", good.substr(0, good.find("Thermostat")), "parameter.dat: line 22: ends before a label word"},
+        {"label too long", replace(good, "Zeitschritt:", std::string(40, 'Z')), "parameter.dat: line 9: label word longer than 39 characters"},
+        {"no steps per frame", replace(good, steps, "Schritte/Bild: n\n0"), "parameter.dat: line 16: steps per frame must lie between 1 and 100000, found 0"},
+        {"a frame that never ends", replace(good, steps, "Schritte/Bild: n\n2147483647"), "line 16: steps per frame must lie between 1 and 100000"},
+        {"massless atoms", replace(good, "0.2 1.2 1.0", "0.2 1.2 0"), "parameter.dat: line 4: the mass of 'g' atoms must lie between 1e-06 and 1e+06, found 0"},
+        {"mass 1e-300", replace(good, "0.2 1.2 1.0", "0.2 1.2 1e-300"), "line 4: the mass of 'g' atoms must lie between"},
+        {"sigma 1e20", replace(good, "0.2 1.2 1.0", "0.2 1e20 1.0"), "parameter.dat: line 4: sigma_g must lie between -100 and 100, found 1e+20"},
+        {"dt zero", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must be positive, found 0"},
+        {"dt minus zero", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must be positive, found -0"},
+        {"dt negative", replace(good, "0.01", "-0.01"), "line 10: dt must be positive"},
+        {"dt 1e155", replace(good, "0.01", "1e155"), "parameter.dat: line 10: dt must not exceed 1, found 1e+155"},
+        {"dt nan", replace(good, "0.01", "nan"), "parameter.dat: line 10: dt is not a finite number: \"nan\""},
+        {"dt beyond double", replace(good, "0.01", "1e309"), "line 10: dt is not a finite number: \"1e309\""},
+        {"m0 5e-324", replace(good, "1.0e-25", "5e-324"), "parameter.dat: line 2: the reference mass, length and energy (4.94066e-324 2.5e-10 1e-20) give no finite time unit or temperature"},
+        {"m0 1e-300", replace(good, "1.0e-25", "1e-300"), "line 2: the reference mass, length and energy"},
+        {"eps0 1e300", replace(good, "1.0e-20", "1e300"), "line 2: the reference mass, length and energy"},
+        {"negative reference length", replace(good, "2.5e-10", "-2.5e-10"), "line 2: the reference mass, length and energy must be positive"},
+        {"huge thermostat target", replace(good, "0.5 0.09", "0.5 1e200"), "line 24: the thermostat target must lie between"},
+        // A NUL byte ends the C library's conversion, but not the token: the fault is on its
+        // own line, shown escaped.
+        {"NUL byte after a value", replace(good, "0.01", std::string("0.01\0", 5)), "parameter.dat: line 10: dt expected, found \"0.01\\x00\""},
+        {"0xFF byte in a label", replace(good, "Zeitschritt:", "\xFF"), "parameter.dat: line 9: byte 0xFF, read as the end of the file, stands where a label word belongs"},
+        {"terminal escape", replace(good, "0.01", "\x1b[2J\x9b"), "line 10: dt expected, found \"\\x1B[2J\\x9B\""},
     };
     for (const BadFile& c : cases) {
         TempDir dir;
@@ -103,12 +124,31 @@ TEST(Parameters, FaultsAreRefusedWithFileAndReason)
         EXPECT_FALSE(read_parameters(p, error)) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(p.dt, 7) << c.name << ": a refused file must leave the fields alone";
+        for (char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.name << ": raw control byte in " << error;
     }
     TempDir empty;
     RunParameters p{};
     std::string error;
     EXPECT_FALSE(read_parameters(p, error));
     EXPECT_EQ(error.rfind("parameter.dat: cannot be opened", 0), 0u) << error;
+}
+
+TEST(Parameters, ValuesAtTheLimitsAreAccepted)
+{
+    const std::string good = parameter_text();
+    const std::string cases[] = {
+        replace(good, "0.01", "1"),
+        replace(good, "0.01", "1e-9"),
+        replace(replace(good, "0.2 1.2 1.0", "0 100 1e6"), "0.2 1.2 1.0", "-1e6 -100 1e-6"),
+        replace(good, "Schritte/Bild: n\n10", "Schritte/Bild: n\n100000"),
+    };
+    for (const std::string& text : cases) {
+        TempDir dir;
+        dir.write("parameter.dat", text);
+        RunParameters p{};
+        std::string error;
+        EXPECT_TRUE(read_parameters(p, error)) << error;
+    }
 }
 
 TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
@@ -129,11 +169,30 @@ TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
     EXPECT_EQ(s->par.write_records, 1);
     EXPECT_EQ(s->tau0, tau0);
 
-    dir.write("parameter.dat", "broken");
-    testing::internal::CaptureStderr();
-    reload_parameters(*s);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s->par.steps_per_frame, 20);
-    EXPECT_NE(said.find("parameter.dat"), std::string::npos) << said;
+    // A refused re-read (by key 'r' as well) keeps every value and says why.
+    const std::string good = parameter_text(1, 1, 20, 0);
+    const struct {
+        const char* text;
+        std::string file;
+        const char* message;
+    } refused[] = {
+        {"broken", "broken", "parameter.dat: line 1: ends before a label word"},
+        {"dt 0", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must be positive"},
+        {"dt -0", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must be positive"},
+        // Sound on its own, but with the time unit of the running start the temperature overflows.
+        {"units for another time unit", replace(replace(replace(good, "1.0e-25", "1e100"), "2.5e-10", "1e100"), "1.0e-20", "1e200"),
+         "parameter.dat: line 2: the reference mass, length and energy"},
+    };
+    for (const auto& c : refused) {
+        dir.write("parameter.dat", c.file);
+        testing::internal::CaptureStderr();
+        on_key(*s, 'r');
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s->par.steps_per_frame, 20) << c.text;
+        EXPECT_EQ(s->par.dt, 0.01) << c.text;
+        EXPECT_EQ(s->par.m0, 1e-25) << c.text;
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.text << ": " << said;
+        EXPECT_NE(said.find("the previous parameters stay in force"), std::string::npos) << said;
+    }
 }
 }  // namespace

@@ -126,9 +126,9 @@ TEST(Run, BadInputIsRefusedBeforeAnyRecordIsTouched)
         const char* text;
         const char* message;
     } cases[] = {
-        {"fixrand.dat", "fix rand\n99", "fixrand.dat: atom number 99"},
+        {"fixrand.dat", "fix rand\n99", "fixrand.dat: line 2: atom number 99"},
         {"lager.dat", nullptr, "lager.dat: cannot be opened"},
-        {"nullage.dat", "zelle", "nullage.dat: ends before a cell atom"},
+        {"nullage.dat", "zelle", "nullage.dat: line 1: ends before a cell atom"},
     };
     for (const auto& c : cases) {
         TempDir dir;

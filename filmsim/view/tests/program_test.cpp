@@ -166,7 +166,7 @@ TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
     dir.write("fixrand.dat", "fix rand\n36");
     BuildProcess p(program("sadrel"), dir.path());
     EXPECT_EQ(p.wait_exit(10), 1);
-    EXPECT_EQ(dir.read("err.txt"), "sadrel: fixrand.dat: atom number 36 is not an atom number from 1 to 35\n");
+    EXPECT_EQ(dir.read("err.txt"), "sadrel: fixrand.dat: line 2: atom number 36 is not an atom number from 1 to 35\n");
     EXPECT_EQ(dir.read("out.txt"), "");
     EXPECT_EQ(dir.read("film.dat"), "a film recorded earlier");
 
