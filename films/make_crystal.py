@@ -16,9 +16,6 @@ def main():
     ap.add_argument("--cut-corners", type=int, default=0,
                     help="atoms removed from each corner, along the bottom/top row")
     ap.add_argument("--box-margin", type=float, default=3.0)
-    ap.add_argument("--box-margin-y", type=float,
-                    help="margin above and below the body, default --box-margin: a tall body needs less to fit "
-                         "its window on the screen, since the view reaches a sixth of the box beyond it anyway")
     ap.add_argument("--min-box-half-width", type=float, default=10.0,
                     help="the Animation window's two labels overlap in a narrower box")
     ap.add_argument("--fix-bottom", action="store_true", help="bottom row in fixrand")
@@ -63,7 +60,7 @@ def main():
     bx = max(x0 + a.box_margin, a.min_box_half_width)
     # The labels stand 0.5 above the box top and the view reaches a sixth of the box above it:
     # a lower box cuts the top off the 18-pixel text.
-    by = max(y0 + (a.box_margin if a.box_margin_y is None else a.box_margin_y), 7.5)
+    by = max(y0 + a.box_margin, 7.5)
 
     def write(name, text):
         with open(os.path.join(a.out, name), "w", newline="\n") as f:
