@@ -1,5 +1,8 @@
 #include "film_summary.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 void cell_angles(const FilmFrame& frame, const std::vector<Cell>& cells, std::vector<double>& out)
 {
@@ -24,6 +27,7 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     s.blocks = static_cast<int>(blocks.size());
     s.energy_lines = static_cast<int>(log.size());
     s.nl = lattice.atoms[lattice.elong_atom_a].x - lattice.atoms[lattice.elong_atom_b].x;
+    for (const EnergyLine& e : log) s.largest_load = std::max(s.largest_load, std::fabs(e.field(13)));
     for (const CheckWindow& w : windows) {
         WindowFigures f{w};
         if (w.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.frames, f.marked, error)
@@ -38,6 +42,8 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     if (!film.open(dir + "/film.dat", s.atoms, error)) return false;
     FilmFrame frame;
     std::vector<double> angles;
+    // Per angles window, every cell's angle summed over the window's frames.
+    std::vector<std::vector<double>> window_angle_sums(s.windows.size(), std::vector<double>(cells.size(), 0.0));
     while (film.next(frame, error)) {
         const int f = film.frames_read() - 1;
         if (s.lost_frame < 0) {
@@ -49,15 +55,25 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
         }
         cell_angles(frame, cells, angles);
         s.end_shares = variant_shares(angles, variant_threshold_deg);
-        for (WindowFigures& w : s.windows)
+        for (std::size_t k = 0; k < s.windows.size(); ++k) {
+            WindowFigures& w = s.windows[k];
             if (w.window.kind == CheckWindow::Kind::angles && f >= w.window.frames.first && f < w.window.frames.last) {
                 const double n = w.window.frames.last - w.window.frames.first;
                 w.shares.plus += s.end_shares.plus / n;
                 w.shares.minus += s.end_shares.minus / n;
+                for (std::size_t c = 0; c < cells.size(); ++c) window_angle_sums[k][c] += angles[c];
             }
+        }
     }
     if (!error.empty()) return false;
     s.frames = film.frames_read();
+    for (std::size_t k = 0; k < s.windows.size(); ++k) {
+        WindowFigures& w = s.windows[k];
+        if (w.window.kind != CheckWindow::Kind::angles) continue;
+        const double n = w.window.frames.last - w.window.frames.first;
+        for (double& sum : window_angle_sums[k]) sum /= n;
+        w.mean_cell_shares = variant_shares(window_angle_sums[k], variant_threshold_deg);
+    }
     if (s.frames > 0) {
         cell_angles(frame, blocks, angles);
         s.end_block_shares = variant_shares(angles, variant_threshold_deg);

@@ -14,6 +14,10 @@ struct WindowFigures {
     CheckWindow window;
     MarkedCellAngle marked{};  // angles windows
     VariantShares shares{};    // angles windows: mean over the window's frames
+    // Angles windows: shares of the cells whose angle, averaged over the window, lies beyond the
+    // threshold. The austenite's cells keep shearing either way and average out; a martensite
+    // cell stays in its variant.
+    VariantShares mean_cell_shares{};
     LoadLoop loop{};           // loop windows
 };
 
@@ -26,6 +30,7 @@ struct FilmSummary {
     double nl = 0;           // x distance of the two length atoms in "nullage.dat"
     int lost_frame = -1;     // first frame (from 0) with an atom that has no neighbour, or -1
     int lost_atom = -1;      // that atom (from 0)
+    double largest_load = 0;  // largest size of a frame's load (field 13)
     VariantShares end_shares{};        // cells of the last frame
     VariantShares end_block_shares{};  // blocks of the last frame
     std::vector<WindowFigures> windows;

@@ -25,9 +25,14 @@ std::vector<LoadPlateau> plateaus(const std::vector<EnergyLine>& log, FrameRange
         while (end < r.last && std::fabs(log[end].field(13) - log[begin].field(13)) < same_load) ++end;
         if (end - begin >= min_plateau_frames) {
             const int settled = begin + (end - begin) / 2;
+            const auto strain = [&](int f) { return log[f].field(14) / nl; };
+            const int n = end - settled;
             double sum = 0;
-            for (int f = settled; f < end; ++f) sum += log[f].field(14);
-            out.push_back({log[begin].field(13), sum / (end - settled) / nl});
+            for (int f = settled; f < end; ++f) sum += strain(f);
+            const double mean = sum / n;
+            double squares = 0;
+            for (int f = settled; f < end; ++f) squares += (strain(f) - mean) * (strain(f) - mean);
+            out.push_back({log[begin].field(13), mean, std::sqrt(squares / n)});
         }
         begin = end;
     }
@@ -107,11 +112,14 @@ bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, 
         loop.unloading.assign(top + 1, all.end());
     }
     for (const LoadPlateau& down : loop.unloading)
-        for (const LoadPlateau& up : loop.loading)
-            if (std::fabs(up.load - down.load) < same_load && std::fabs(down.strain - up.strain) > loop.widest_gap) {
+        for (const LoadPlateau& up : loop.loading) {
+            if (std::fabs(up.load - down.load) >= same_load) continue;
+            if (std::fabs(down.strain - up.strain) > loop.widest_gap) {
                 loop.widest_gap = std::fabs(down.strain - up.strain);
                 loop.gap_load = up.load;
             }
+            if (down.strain - up.strain > 2 * std::max(up.noise, down.noise)) ++loop.right_way_loads;
+        }
     loop.area = enclosed_area(loop.loading, loop.unloading);
     out = std::move(loop);
     return true;

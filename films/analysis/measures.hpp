@@ -32,9 +32,11 @@ int isolated_atom(const std::vector<double>& x, const std::vector<double>& y, do
 
 // The load-deformation curve of a load cycle in load control: the load (field 13) stands on
 // plateaus, and each plateau's strain is the mean of field 14 over its second half divided by
-// `nl`, so the jumps of the body have settled.
+// `nl`, so the jumps of the body have settled. Its noise is the standard deviation of the frame
+// strains over that half: a small body shakes, and a gap between the branches only shows a
+// loop when it stands clear of that shaking.
 struct LoadPlateau {
-    double load, strain;
+    double load, strain, noise;
 };
 
 struct LoadLoop {
@@ -43,6 +45,10 @@ struct LoadLoop {
     double widest_gap;  // largest |unloading - loading| strain at a load both branches hold
     double gap_load;    // the load where that gap is
     double area;        // area enclosed by the plateau points, load times strain
+    // Loads held on both branches where the unloading strain exceeds the loading one by more
+    // than twice the larger noise of the two plateaus: the loop opens the way a transformation
+    // under load opens it, and clearly.
+    int right_way_loads;
 };
 
 // False when the range is empty or runs past the log, or `nl` is not positive.

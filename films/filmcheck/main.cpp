@@ -1,6 +1,7 @@
 // Prints the figures of a recorded film folder: whether every atom stays with the body, the
 // marked cell's angle and the variant shares over the recipe's windows, the variant shares at
-// the end, and the load-deformation loop of a load cycle.
+// the end, the largest load, and the load-deformation loop of a load cycle with its noise.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -22,21 +23,28 @@ void print_window(const WindowFigures& w)
                     "  cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",
                     w.window.name.c_str(), r.first, r.last, w.marked.mean_abs, w.marked.mean, variant_threshold_deg,
                     100 * w.shares.plus, variant_threshold_deg, 100 * w.shares.minus);
+        std::printf("%-10s   cells whose angle averaged over the window lies beyond +-%.0f deg: %3.0f %%"
+                    " (above %3.0f %%, below %3.0f %%)\n",
+                    "", variant_threshold_deg, 100 * (w.mean_cell_shares.plus + w.mean_cell_shares.minus),
+                    100 * w.mean_cell_shares.plus, 100 * w.mean_cell_shares.minus);
         return;
     }
     const LoadLoop& l = w.loop;
     std::printf("%-10s frames %5d-%5d  load loop: max strain %.3f, widest gap %.3f at load %.3f, area %.4f\n",
                 w.window.name.c_str(), r.first, r.last, l.max_strain, l.widest_gap, l.gap_load, l.area);
-    std::printf("%-10s   load  strain up  strain down\n", "");
+    std::printf("%-10s   load  strain up (noise)  strain down (noise)\n", "");
     for (const LoadPlateau& up : l.loading) {
-        std::printf("%-10s %6.3f  %8.3f", "", up.load, up.strain);
+        std::printf("%-10s %6.3f  %8.3f (%.3f)", "", up.load, up.strain, up.noise);
         for (const LoadPlateau& down : l.unloading)
             if (down.load > up.load - 1e-5 && down.load < up.load + 1e-5) {
-                std::printf("  %10.3f", down.strain);
+                std::printf("  %10.3f (%.3f)%s", down.strain, down.noise,
+                            down.strain - up.strain > 2 * std::max(up.noise, down.noise) ? "  opens" : "");
                 break;
             }
         std::printf("\n");
     }
+    std::printf("%-10s   unloading above loading by more than twice the noise at %d loads\n", "",
+                l.right_way_loads);
 }
 }  // namespace
 
@@ -76,6 +84,7 @@ int main(int argc, char** argv)
     else
         std::printf("atoms      atom %d has no neighbour within %.1f in frame %d\n", s.lost_atom + 1, neighbour_radius,
                     s.lost_frame);
+    std::printf("load       largest load of a frame %.3f\n", s.largest_load);
     for (const WindowFigures& w : s.windows) print_window(w);
     std::printf("end        last frame: cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",
                 variant_threshold_deg, 100 * s.end_shares.plus, variant_threshold_deg, 100 * s.end_shares.minus);

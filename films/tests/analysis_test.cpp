@@ -133,15 +133,18 @@ TEST(IsolatedAtom, FindsAnAtomThatLeftTheBody)
     EXPECT_EQ(isolated_atom(x, y, 1.5), 3);
 }
 
-// A load cycle as load control logs it: plateaus of 40 frames joined by single ramp frames.
-std::vector<EnergyLine> load_cycle(const std::vector<std::array<double, 2>>& plateaus, double nl)
+// A load cycle as load control logs it: plateaus {load, strain, shake} of 40 frames joined by
+// single ramp frames; over a plateau's second half the strain alternates between strain + shake
+// and strain - shake, so its noise is the shake.
+std::vector<EnergyLine> load_cycle(const std::vector<std::array<double, 3>>& plateaus, double nl)
 {
     std::vector<std::array<double, 3>> rows;
     double last = 0;
-    for (const auto& [load, strain] : plateaus) {
+    for (const auto& [load, strain, shake] : plateaus) {
         if (!rows.empty()) rows.push_back({(load + last) / 2, 0, 0});
         // The first half settles: its strain must not count.
-        for (int f = 0; f < 40; ++f) rows.push_back({load, (f < 20 ? 5 * strain : strain) * nl, 0});
+        for (int f = 0; f < 40; ++f)
+            rows.push_back({load, (f < 20 ? 5 * strain : strain + (f % 2 ? shake : -shake)) * nl, 0});
         last = load;
     }
     return log_of(rows);
@@ -170,6 +173,34 @@ TEST(LoadLoop, ComparesLoadingAndUnloadingAtTheSameLoad)
     ASSERT_TRUE(load_loop(kept, {0, static_cast<int>(kept.size())}, nl, loop, error));
     EXPECT_NEAR(loop.widest_gap, 0.22, 1e-12);
     EXPECT_DOUBLE_EQ(loop.gap_load, 0.0);
+}
+
+TEST(LoadLoop, CountsLoadsWhereUnloadingStandsClearAboveLoading)
+{
+    // At load 0.1 the loading branch lies at 0 and the unloading one at `down`; the top at 0.2
+    // and the zero loads lie on one line and never count.
+    struct Case {
+        double down, up_shake, down_shake;
+        int counted;
+    } const cases[] = {
+        {0.10, 0.04, 0.02, 1},   // clear of twice the larger noise
+        {0.10, 0.02, 0.06, 0},   // the unloading plateau shakes too much
+        {-0.10, 0.0, 0.0, 0},    // opens the wrong way
+    };
+    const double nl = 8;
+    for (const Case& c : cases) {
+        const auto log =
+            load_cycle({{0, 0, 0}, {0.1, 0, c.up_shake}, {0.2, 0.12, 0}, {0.1, c.down, c.down_shake}, {0, 0, 0}}, nl);
+        LoadLoop loop;
+        std::string error;
+        ASSERT_TRUE(load_loop(log, {0, static_cast<int>(log.size())}, nl, loop, error)) << error;
+        ASSERT_EQ(loop.loading.size(), 3u);
+        EXPECT_NEAR(loop.loading[1].noise, c.up_shake, 1e-12);
+        EXPECT_NEAR(loop.unloading[0].noise, c.down_shake, 1e-12);
+        EXPECT_NEAR(loop.unloading[0].strain, c.down, 1e-12);
+        EXPECT_EQ(loop.right_way_loads, c.counted) << "down " << c.down << ", shakes " << c.up_shake << " "
+                                                   << c.down_shake;
+    }
 }
 
 TEST(LoadLoop, RefusesBadRangesAndLengths)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "cells.hpp"
 #include "film_summary.hpp"
@@ -26,6 +27,13 @@ void copy_film_inputs(const std::string& film, const std::string& to)
         if (entry.path().extension() == ".dat") fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
 }
 
+int record(const TempDir& dir, int seed, int frames)
+{
+    return run(std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' --seed " + std::to_string(seed) + " --frames " +
+               std::to_string(frames) + " --script '" + dir.path() + "/script.txt' >'" + dir.path() +
+               "/console.txt' 2>&1");
+}
+
 // A short thermal cycle of the 41-atom film: austenite under the thermostat, strong cooling,
 // cold martensite held adiabatically.
 class ShortMarloFilm : public ::testing::Test {
@@ -38,10 +46,7 @@ protected:
     {
         copy_film_inputs("marlo", dir.path());
         dir.write("script.txt", "0 c\n150 CK\n210 a\n");
-        const std::string command = std::string(FILMREC_PATH) + " --dir '" + dir.path() + "' --seed 7 --frames " +
-                                    std::to_string(frames) + " --script '" + dir.path() + "/script.txt' >'" +
-                                    dir.path() + "/console.txt' 2>&1";
-        ASSERT_EQ(run(command), 0) << dir.read("console.txt");
+        ASSERT_EQ(record(dir, 7, frames), 0) << dir.read("console.txt");
     }
     TempDir dir;
 };
@@ -114,5 +119,59 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
     EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
     EXPECT_NE(dir.read("err.txt").find("nullage.dat: cannot be opened"), std::string::npos);
     EXPECT_EQ(run(check + " 2>/dev/null"), 2);
+}
+
+// A short shape-memory cycle of the loading film's crystal, cold: pushed into one variant by a
+// reverse load, loaded in 0.07 steps until it shears over, unloaded. The loop opens the way a
+// transformation under load opens it, well clear of the noise of the 41-atom body, and the body
+// stays sheared without load.
+TEST(ShortQuenbyLoadCycle, OpensTheRightWayAndKeepsTheShearWhenUnloaded)
+{
+    TempDir dir;
+    copy_film_inputs("quenby", dir.path());
+    // The thermostat holds the cold martensite instead of the film's warm austenite.
+    std::istringstream lines(dir.read("parameter.dat"));
+    std::string parameters, line;
+    bool target_next = false;
+    while (std::getline(lines, line)) {
+        parameters += (target_next ? "0.5 0.025" : line) + "\n";
+        target_next = line.rfind("Thermostat:", 0) == 0;
+    }
+    dir.write("parameter.dat", parameters);
+    // Load control from the first frame; every "p" and "0" five frames later adds 0.01 on each of
+    // the seven top atoms, "pu" takes it off.
+    std::string script = "0 cpu\n5 0\n";
+    int frame = 400;
+    for (const char* keys : {"p", "p", "p", "p", "p", "p", "p", "pu", "pu", "pu", "pu", "pu", "pu"}) {
+        script += std::to_string(frame) + " " + keys + "\n" + std::to_string(frame + 5) + " 0\n";
+        frame += 250;
+    }
+    dir.write("script.txt", script);
+    ASSERT_EQ(record(dir, 3, frame), 0) << dir.read("console.txt");
+
+    FilmSummary s;
+    std::string error;
+    ASSERT_TRUE(summarize_film(dir.path(), {{CheckWindow::Kind::loop, "cold", {0, frame}}}, s, error)) << error;
+    EXPECT_EQ(s.lost_frame, -1) << "atom " << s.lost_atom + 1;
+    // Under load control the log holds the applied load, not the edge's thermal reaction.
+    EXPECT_NEAR(s.largest_load, 0.42, 1e-6);
+    const LoadLoop& loop = s.windows[0].loop;
+    ASSERT_EQ(loop.loading.size(), 8u);  // -0.07 to 0.42
+    ASSERT_EQ(loop.unloading.size(), 6u);
+    EXPECT_NEAR(loop.loading.back().load, 0.42, 1e-6);
+    EXPECT_GT(loop.loading.back().strain, 0.08);
+    EXPECT_GE(loop.right_way_loads, 2);
+    EXPECT_NEAR(loop.unloading.back().load, 0.0, 1e-6);
+    EXPECT_GT(loop.unloading.back().strain, 0.04);
+
+    dir.write("recipe", "seed 3\nframes " + std::to_string(frame) + "\nloop cold 0 " + std::to_string(frame) + "\n");
+    ASSERT_EQ(run(std::string(FILMCHECK_PATH) + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" +
+                  dir.path() + "/out.txt'"),
+              0);
+    const std::string out = dir.read("out.txt");
+    EXPECT_NE(out.find("largest load of a frame 0.420"), std::string::npos) << out;
+    EXPECT_NE(out.find("more than twice the noise at " + std::to_string(loop.right_way_loads) + " loads"),
+              std::string::npos)
+        << out;
 }
 }  // namespace
