@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text_scanner.hpp"
+
 namespace {
 // Opens without emptying. O_NONBLOCK keeps a FIFO in the file's place from blocking the start;
 // it is refused below like any other file that is not a regular one.
@@ -102,6 +104,11 @@ void close_record_file(RecordFile& f)
 
 std::FILE* open_film_for_playback(std::string& error)
 {
+    // Named like the inputs' refusals: "is a FIFO", "is a directory"; never opened, never waited on.
+    if (const std::string problem = regular_file_problem("film.dat"); !problem.empty()) {
+        error = "film.dat: " + problem;
+        return nullptr;
+    }
     const int fd = ::open("film.dat", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("film.dat: cannot be opened (") + std::strerror(errno) + ")";

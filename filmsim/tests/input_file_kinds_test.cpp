@@ -46,7 +46,8 @@ TEST(InputFileKinds, OnlyRegularFilesOfBoundedSizeAreRead)
             // A reader that waits on the FIFO or reads /dev/zero to its end would hang here:
             // let the alarm end the test instead.
             alarm(30);
-            EXPECT_FALSE(load_inputs(*s, texts, error)) << file << ", " << kind.name;
+            // film.dat is opened with the records, after the inputs are read.
+            EXPECT_FALSE(load_inputs(*s, texts, error) && open_records(*s, error)) << file << ", " << kind.name;
             alarm(0);
             EXPECT_EQ(error, std::string(file) + ": " + kind.message) << kind.name;
         }

@@ -242,8 +242,8 @@ TEST(Run, ARefusedStartLeavesEveryRecordAsItWas)
         {1, Kind::folder, Kind::file, "energie.dat: is not a regular file"},
         {1, Kind::file, Kind::fifo, "film.dat: is not a regular file"},
         {1, Kind::missing, Kind::folder, "film.dat: is not a regular file"},
-        {0, Kind::file, Kind::folder, "film.dat: is not a regular file"},
-        {0, Kind::file, Kind::fifo, "film.dat: is not a regular file"},
+        {0, Kind::file, Kind::folder, "film.dat: is a directory, not a regular file"},
+        {0, Kind::file, Kind::fifo, "film.dat: is a FIFO, not a regular file"},
         {0, Kind::file, Kind::missing, "film.dat: cannot be opened (No such file or directory)"},
     };
     for (const auto& c : cases) {

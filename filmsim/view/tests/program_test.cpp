@@ -196,8 +196,9 @@ TEST(Program, RecordsThatCannotBeUsedAreRefusedBeforeAnyWindowAndLoseNothing)
         ASSERT_EQ(c.fifo ? mkfifo(film.c_str(), 0644) : mkdir(film.c_str(), 0755), 0);
         BuildProcess p(program(c.build), dir.path());
         EXPECT_EQ(p.wait_exit(10), 1) << c.build;
-        EXPECT_EQ(dir.read("err.txt").rfind(std::string(c.build) + ": film.dat: is not a regular file", 0), 0u)
-            << dir.read("err.txt");
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err.rfind(std::string(c.build) + ": film.dat: is ", 0), 0u) << err;
+        EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
         EXPECT_EQ(dir.read("out.txt"), "") << "no window, no console line: " << c.build;
         EXPECT_EQ(dir.read("energie.dat"), "energies recorded earlier") << c.build;
     }
