@@ -9,7 +9,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=":$n"
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+  # A busy machine can take a while to bring the server up; the GL tests need it answering.
+  for _ in $(seq 300); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo -display ":$n" >/dev/null 2>&1 || { echo "test.sh: Xvfb on :$n did not start" >&2; exit 1; }
 fi
 cd "$root/build"
 ctest --output-on-failure -j2
