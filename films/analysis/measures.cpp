@@ -94,6 +94,11 @@ int isolated_atom(const std::vector<double>& x, const std::vector<double>& y, do
     return -1;
 }
 
+bool opens_right_way(int direction, const LoadPlateau& up, const LoadPlateau& down)
+{
+    return direction * (down.strain - up.strain) > 2 * std::max(up.noise, down.noise);
+}
+
 bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, LoadLoop& out, std::string& error)
 {
     if (!check_range(log, range, error)) return false;
@@ -105,8 +110,10 @@ bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, 
     loop.max_strain = -INFINITY;
     for (int f = range.first; f < range.last; ++f) loop.max_strain = std::max(loop.max_strain, log[f].field(14) / nl);
     const std::vector<LoadPlateau> all = plateaus(log, range, nl);
-    const auto top = std::max_element(all.begin(), all.end(),
-                                      [](const LoadPlateau& a, const LoadPlateau& b) { return a.load < b.load; });
+    const auto top = std::max_element(all.begin(), all.end(), [](const LoadPlateau& a, const LoadPlateau& b) {
+        return std::fabs(a.load) < std::fabs(b.load);
+    });
+    loop.direction = top != all.end() && top->load < 0 ? -1 : 1;
     if (top != all.end()) {
         loop.loading.assign(all.begin(), top + 1);
         loop.unloading.assign(top + 1, all.end());
@@ -118,7 +125,7 @@ bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, 
                 loop.widest_gap = std::fabs(down.strain - up.strain);
                 loop.gap_load = up.load;
             }
-            if (down.strain - up.strain > 2 * std::max(up.noise, down.noise)) ++loop.right_way_loads;
+            if (opens_right_way(loop.direction, up, down)) ++loop.right_way_loads;
         }
     loop.area = enclosed_area(loop.loading, loop.unloading);
     out = std::move(loop);

@@ -40,16 +40,22 @@ struct LoadPlateau {
 };
 
 struct LoadLoop {
-    std::vector<LoadPlateau> loading, unloading;  // up to and including the top load, then after it
+    // The loop is loaded towards the load of largest size, pulling (+1) or pushing (-1).
+    int direction;
+    std::vector<LoadPlateau> loading, unloading;  // up to and including that load, then after it
     double max_strain;  // largest frame strain in the range
     double widest_gap;  // largest |unloading - loading| strain at a load both branches hold
     double gap_load;    // the load where that gap is
     double area;        // area enclosed by the plateau points, load times strain
-    // Loads held on both branches where the unloading strain exceeds the loading one by more
-    // than twice the larger noise of the two plateaus: the loop opens the way a transformation
-    // under load opens it, and clearly.
+    // Loads held on both branches where the unloading strain lies beyond the loading one, in the
+    // direction of the load, by more than twice the larger noise of the two plateaus: the loop
+    // opens the way a transformation under load opens it, and clearly.
     int right_way_loads;
 };
+
+// Whether the unloading plateau lies beyond the loading one at the same load, in the loop's
+// direction, by more than twice the larger of their noises.
+bool opens_right_way(int direction, const LoadPlateau& up, const LoadPlateau& down);
 
 // False when the range is empty or runs past the log, or `nl` is not positive.
 bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, LoadLoop& out, std::string& error);

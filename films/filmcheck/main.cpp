@@ -38,13 +38,14 @@ void print_window(const WindowFigures& w)
         for (const LoadPlateau& down : l.unloading)
             if (down.load > up.load - 1e-5 && down.load < up.load + 1e-5) {
                 std::printf("  %10.3f (%.3f)%s", down.strain, down.noise,
-                            down.strain - up.strain > 2 * std::max(up.noise, down.noise) ? "  opens" : "");
+                            opens_right_way(l.direction, up, down) ? "  opens" : "");
                 break;
             }
         std::printf("\n");
     }
-    std::printf("%-10s   unloading above loading by more than twice the noise at %d loads\n", "",
-                l.right_way_loads);
+    std::printf("%-10s   unloading beyond loading, in the direction of the load, by more than twice the noise"
+                " at %d loads\n",
+                "", l.right_way_loads);
 }
 }  // namespace
 

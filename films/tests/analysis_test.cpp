@@ -175,10 +175,11 @@ TEST(LoadLoop, ComparesLoadingAndUnloadingAtTheSameLoad)
     EXPECT_DOUBLE_EQ(loop.gap_load, 0.0);
 }
 
-TEST(LoadLoop, CountsLoadsWhereUnloadingStandsClearAboveLoading)
+TEST(LoadLoop, CountsLoadsWhereUnloadingStandsClearBeyondLoading)
 {
     // At load 0.1 the loading branch lies at 0 and the unloading one at `down`; the top at 0.2
-    // and the zero loads lie on one line and never count.
+    // and the zero loads lie on one line and never count. With `sign` -1 the same cycle is
+    // pushed instead of pulled: loads and strains change sign and the count stays.
     struct Case {
         double down, up_shake, down_shake;
         int counted;
@@ -188,19 +189,25 @@ TEST(LoadLoop, CountsLoadsWhereUnloadingStandsClearAboveLoading)
         {-0.10, 0.0, 0.0, 0},    // opens the wrong way
     };
     const double nl = 8;
-    for (const Case& c : cases) {
-        const auto log =
-            load_cycle({{0, 0, 0}, {0.1, 0, c.up_shake}, {0.2, 0.12, 0}, {0.1, c.down, c.down_shake}, {0, 0, 0}}, nl);
-        LoadLoop loop;
-        std::string error;
-        ASSERT_TRUE(load_loop(log, {0, static_cast<int>(log.size())}, nl, loop, error)) << error;
-        ASSERT_EQ(loop.loading.size(), 3u);
-        EXPECT_NEAR(loop.loading[1].noise, c.up_shake, 1e-12);
-        EXPECT_NEAR(loop.unloading[0].noise, c.down_shake, 1e-12);
-        EXPECT_NEAR(loop.unloading[0].strain, c.down, 1e-12);
-        EXPECT_EQ(loop.right_way_loads, c.counted) << "down " << c.down << ", shakes " << c.up_shake << " "
-                                                   << c.down_shake;
-    }
+    for (const double sign : {1.0, -1.0})
+        for (const Case& c : cases) {
+            const auto log = load_cycle({{0, 0, 0},
+                                         {sign * 0.1, 0, c.up_shake},
+                                         {sign * 0.2, sign * 0.12, 0},
+                                         {sign * 0.1, sign * c.down, c.down_shake},
+                                         {0, 0, 0}},
+                                        nl);
+            LoadLoop loop;
+            std::string error;
+            ASSERT_TRUE(load_loop(log, {0, static_cast<int>(log.size())}, nl, loop, error)) << error;
+            EXPECT_EQ(loop.direction, static_cast<int>(sign));
+            ASSERT_EQ(loop.loading.size(), 3u);
+            EXPECT_NEAR(loop.loading[1].noise, c.up_shake, 1e-12);
+            EXPECT_NEAR(loop.unloading[0].noise, c.down_shake, 1e-12);
+            EXPECT_NEAR(loop.unloading[0].strain, sign * c.down, 1e-12);
+            EXPECT_EQ(loop.right_way_loads, c.counted)
+                << "sign " << sign << ", down " << c.down << ", shakes " << c.up_shake << " " << c.down_shake;
+        }
 }
 
 TEST(LoadLoop, RefusesBadRangesAndLengths)

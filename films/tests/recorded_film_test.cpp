@@ -121,10 +121,10 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
     EXPECT_EQ(run(check + " 2>/dev/null"), 2);
 }
 
-// A short shape-memory cycle of the loading film's crystal, cold: pushed into one variant by a
-// reverse load, loaded in 0.07 steps until it shears over, unloaded. The loop opens the way a
-// transformation under load opens it, well clear of the noise of the 41-atom body, and the body
-// stays sheared without load.
+// A short shape-memory cycle of the loading film's crystal, cold, pushed as the film pushes it:
+// held in one variant by a load along x, pushed in 0.07 steps until it shears over to the
+// other, unloaded. The loop opens the way a transformation under load opens it, well clear of
+// the noise of the 41-atom body, and the body stays sheared without load.
 TEST(ShortQuenbyLoadCycle, OpensTheRightWayAndKeepsTheShearWhenUnloaded)
 {
     TempDir dir;
@@ -140,9 +140,9 @@ TEST(ShortQuenbyLoadCycle, OpensTheRightWayAndKeepsTheShearWhenUnloaded)
     dir.write("parameter.dat", parameters);
     // Load control from the first frame; every "p" and "0" five frames later adds 0.01 on each of
     // the seven top atoms, "pu" takes it off.
-    std::string script = "0 cpu\n5 0\n";
+    std::string script = "0 cp\n5 0\n";
     int frame = 400;
-    for (const char* keys : {"p", "p", "p", "p", "p", "p", "p", "pu", "pu", "pu", "pu", "pu", "pu"}) {
+    for (const char* keys : {"pu", "pu", "pu", "pu", "pu", "pu", "pu", "p", "p", "p", "p", "p", "p"}) {
         script += std::to_string(frame) + " " + keys + "\n" + std::to_string(frame + 5) + " 0\n";
         frame += 250;
     }
@@ -156,13 +156,14 @@ TEST(ShortQuenbyLoadCycle, OpensTheRightWayAndKeepsTheShearWhenUnloaded)
     // Under load control the log holds the applied load, not the edge's thermal reaction.
     EXPECT_NEAR(s.largest_load, 0.42, 1e-6);
     const LoadLoop& loop = s.windows[0].loop;
-    ASSERT_EQ(loop.loading.size(), 8u);  // -0.07 to 0.42
+    EXPECT_EQ(loop.direction, -1);
+    ASSERT_EQ(loop.loading.size(), 8u);  // 0.07 to -0.42
     ASSERT_EQ(loop.unloading.size(), 6u);
-    EXPECT_NEAR(loop.loading.back().load, 0.42, 1e-6);
-    EXPECT_GT(loop.loading.back().strain, 0.08);
+    EXPECT_NEAR(loop.loading.back().load, -0.42, 1e-6);
+    EXPECT_LT(loop.loading.back().strain, -0.08);
     EXPECT_GE(loop.right_way_loads, 2);
     EXPECT_NEAR(loop.unloading.back().load, 0.0, 1e-6);
-    EXPECT_GT(loop.unloading.back().strain, 0.04);
+    EXPECT_LT(loop.unloading.back().strain, -0.04);
 
     dir.write("recipe", "seed 3\nframes " + std::to_string(frame) + "\nloop cold 0 " + std::to_string(frame) + "\n");
     ASSERT_EQ(run(std::string(FILMCHECK_PATH) + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" +
