@@ -139,7 +139,7 @@ TEST(ShortQuenbyLoadCycle, OpensTheRightWayAndKeepsTheShearWhenUnloaded)
     }
     dir.write("parameter.dat", parameters);
     // Load control from the first frame; every "p" and "0" five frames later adds 0.01 on each of
-    // the seven top atoms, "pu" takes it off.
+    // the seven top atoms, "pu" takes as much off and pushes once the load is zero.
     std::string script = "0 cp\n5 0\n";
     int frame = 400;
     for (const char* keys : {"pu", "pu", "pu", "pu", "pu", "pu", "pu", "p", "p", "p", "p", "p", "p"}) {
