@@ -9,5 +9,3 @@ inline constexpr int max_lager = 20;
 inline constexpr int max_subsys = 64;
 inline constexpr int energy_history_len = 2100;
 inline constexpr int curve_history_len = 20000;
-// Parts of the pair loop of larger crystals, each with force buffers of its own (see compute_pair_terms).
-inline constexpr int pair_lanes = 8;

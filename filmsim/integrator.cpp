@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arc_cosine.hpp"
 #include "control.hpp"
 #include "pair_forces.hpp"
 
@@ -172,7 +173,7 @@ double shear_angle(const RunState& s)
     const double bx = x[c[1]] - x[c[0]], by = y[c[1]] - y[c[0]];
     // The edge lengths are those of the start of the step, so the quotient can stray past 1.
     const double cosine = std::clamp((ax * bx + ay * by) / (s.pair.cell_d03 * s.pair.cell_d01), -1.0, 1.0);
-    return (1.570795 - std::acos(cosine)) / 3.14159 * 180;
+    return (1.570795 - arc_cosine(cosine)) / 3.14159 * 180;
 }
 
 void reset_view_compensation(RunState& s)

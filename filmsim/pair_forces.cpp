@@ -1,53 +1,97 @@
 #include "pair_forces.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 namespace {
 unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 1 : 2; }
 
-// Forces of the pairs (i, j > i) for rows first..last-1, into one thread's buffers; returns their
-// energy. dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
-double pair_rows(const RunState& s, int first, int last, double* fx, double* fy)
+// Eight lanes on every machine. Lane k of a row sums the pairs j = i + 1 + k, i + 9 + k, ... in
+// order, and the lanes are added in one fixed tree; the vector units may split the eight as they
+// like (four SSE2 halves, two AVX2 quarters, one AVX-512 register, scalars in WebAssembly)
+// without changing a bit of a film.
+constexpr int lanes = 8;
+using Lanes = double __attribute__((vector_size(lanes * sizeof(double))));
+
+// Loads and stores by reference: a vector passed by value would have a different calling
+// convention in each clone of the kernel.
+void load(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+void store(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
+
+double lane_sum(const Lanes& v) { return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7])); }
+
+// One block of eight pairs (i, j..j+7): adds their terms to the row's lanes and takes their
+// forces off the atoms j.
+inline void pair_block(double xi, double yi, const double* x, const double* y, const double* c12, const double* c6,
+                       double* fx, double* fy, Lanes& fxi, Lanes& fyi, Lanes& ei)
+{
+    Lanes xj, yj, c12j, c6j, fxj, fyj;
+    load(xj, x);
+    load(yj, y);
+    load(c12j, c12);
+    load(c6j, c6);
+    load(fxj, fx);
+    load(fyj, fy);
+    const Lanes dx = xj - xi;
+    const Lanes dy = yj - yi;
+    const Lanes ir2 = 1.0 / (dx * dx + dy * dy);
+    const Lanes ir6 = ir2 * ir2 * ir2;
+    const Lanes a = c12j * ir6 * ir6;
+    const Lanes b = c6j * ir6;
+    const Lanes g = (6.0 * b - 12.0 * a) * ir2;
+    ei += a - b;
+    fxi += g * dx;
+    fyi += g * dy;
+    store(fx, fxj - g * dx);
+    store(fy, fyj - g * dy);
+}
+
+// Forces of all pairs (i, j > i), each pair once; returns their energy.
+// dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
+// Built for each x86-64 level and picked at start-up: the lanes make the wider units give the
+// same sums as the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
+#endif
+double pair_rows(const RunState& s, double* fx, double* fy)
 {
     const int n = s.nt;
     const double* x = s.atoms.x;
     const double* y = s.atoms.y;
     const PairWork& w = s.pair;
     double e = 0;
-    for (int i = first; i < last; ++i) {
+    for (int i = 0; i < n; ++i) {
         const double xi = x[i], yi = y[i];
         const double* c12 = w.c12[w.kind[i]];
         const double* c6 = w.c6[w.kind[i]];
-        double fxi = 0, fyi = 0, ei = 0;
-#pragma omp simd reduction(+ : fxi, fyi, ei)
-        for (int j = i + 1; j < n; ++j) {
-            const double dx = x[j] - xi;
-            const double dy = y[j] - yi;
-            const double ir2 = 1.0 / (dx * dx + dy * dy);
-            const double ir6 = ir2 * ir2 * ir2;
-            const double a = c12[j] * ir6 * ir6;
-            const double b = c6[j] * ir6;
-            const double g = (6.0 * b - 12.0 * a) * ir2;
-            ei += a - b;
-            fxi += g * dx;
-            fyi += g * dy;
-            fx[j] -= g * dx;
-            fy[j] -= g * dy;
+        Lanes fxi{}, fyi{}, ei{};
+        int j = i + 1;
+        for (; j + lanes <= n; j += lanes)
+            pair_block(xi, yi, x + j, y + j, c12 + j, c6 + j, fx + j, fy + j, fxi, fyi, ei);
+        if (j < n) {
+            // The last, short block: its empty lanes hold a partner at distance 1 without
+            // coefficients, which adds zeros, and their forces go nowhere.
+            const int used = n - j;
+            double bx[lanes], by[lanes], b12[lanes] = {}, b6[lanes] = {}, bfx[lanes] = {}, bfy[lanes] = {};
+            for (int k = 0; k < lanes; ++k) {
+                bx[k] = xi + 1.0;
+                by[k] = yi;
+            }
+            std::copy_n(x + j, used, bx);
+            std::copy_n(y + j, used, by);
+            std::copy_n(c12 + j, used, b12);
+            std::copy_n(c6 + j, used, b6);
+            std::copy_n(fx + j, used, bfx);
+            std::copy_n(fy + j, used, bfy);
+            pair_block(xi, yi, bx, by, b12, b6, bfx, bfy, fxi, fyi, ei);
+            std::copy_n(bfx, used, fx + j);
+            std::copy_n(bfy, used, fy + j);
         }
-        fx[i] += fxi;
-        fy[i] += fyi;
-        e += ei;
+        fx[i] += lane_sum(fxi);
+        fy[i] += lane_sum(fyi);
+        e += lane_sum(ei);
     }
     return e;
-}
-
-// The row at which `pairs` pairs of the triangle lie before it: rows i hold n - 1 - i pairs.
-int first_row(int n, double pairs)
-{
-    const double m = n - 0.5;
-    const double row = m - std::sqrt(std::max(0.0, m * m - 2.0 * pairs));
-    return std::clamp(static_cast<int>(std::lround(row)), 0, n);
 }
 
 double pair_energy(const RunState& s, int i, int j)
@@ -95,51 +139,13 @@ void prepare_pair_tables(RunState& s)
         if (w.in_subsys[j]) w.subsys_members[w.n_subsys_members++] = j;
 }
 
-namespace {
-// Each lane of the triangle of pairs summed into its own buffers.
-void pair_lanes_in_turn(RunState& s)
-{
-    PairWork& w = s.pair;
-    const int n = s.nt;
-    const double pairs = 0.5 * n * (n - 1);
-    for (int lane = 0; lane < pair_lanes; ++lane) {
-        double* fx = w.fx_lane[lane];
-        double* fy = w.fy_lane[lane];
-        std::fill_n(fx, n, 0.0);
-        std::fill_n(fy, n, 0.0);
-        w.epot_lane[lane] =
-            pair_rows(s, first_row(n, pairs * lane / pair_lanes), first_row(n, pairs * (lane + 1) / pair_lanes), fx, fy);
-    }
-}
-}  // namespace
-
 void compute_pair_terms(RunState& s)
 {
     PairWork& w = s.pair;
     const int n = s.nt;
-    if (n < lane_sum_threshold) {
-        std::fill_n(w.fx, n, 0.0);
-        std::fill_n(w.fy, n, 0.0);
-        s.step.epot = pair_rows(s, 0, n, w.fx, w.fy);
-    } else {
-        // One thread: a second one lost on a busy machine far more than it won on a quiet one.
-        // The lanes stay because they fix the order of the sums from this size on, and the
-        // recorded films depend on that order bit for bit.
-        pair_lanes_in_turn(s);
-
-        double e = 0;
-        for (int lane = 0; lane < pair_lanes; ++lane) e += w.epot_lane[lane];
-        s.step.epot = e;
-        for (int j = 0; j < n; ++j) {
-            double sx = 0, sy = 0;
-            for (int lane = 0; lane < pair_lanes; ++lane) {
-                sx += w.fx_lane[lane][j];
-                sy += w.fy_lane[lane][j];
-            }
-            w.fx[j] = sx;
-            w.fy[j] = sy;
-        }
-    }
+    std::fill_n(w.fx, n, 0.0);
+    std::fill_n(w.fy, n, 0.0);
+    s.step.epot = pair_rows(s, w.fx, w.fy);
     // The subsystem holds at most 64 atoms: its pairs are summed apart rather than burdening
     // the main loop with a membership test.
     double esub = 0;

@@ -9,6 +9,3 @@ void prepare_pair_tables(RunState& s);
 // Lennard-Jones forces and potential energy of all pairs at the current positions, each
 // unordered pair evaluated once: pair.fx, pair.fy, step.epot and step.epot_sub.
 void compute_pair_terms(RunState& s);
-
-// Atom count from which the pairs are summed lane by lane (see compute_pair_terms).
-inline constexpr int lane_sum_threshold = 160;

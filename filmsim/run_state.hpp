@@ -71,9 +71,6 @@ struct PairWork {
     unsigned char in_subsys[max_atoms];
     int subsys_members[max_subsys];          // each subsystem atom once, in table order
     int n_subsys_members;
-    double fx_lane[pair_lanes][max_atoms];
-    double fy_lane[pair_lanes][max_atoms];
-    double epot_lane[pair_lanes];
     double fx[max_atoms];
     double fy[max_atoms];
     double cell_d01, cell_d03;               // the two cell edges at the start of the step
