@@ -9,3 +9,5 @@ inline constexpr int max_lager = 20;
 inline constexpr int max_subsys = 64;
 inline constexpr int energy_history_len = 2100;
 inline constexpr int curve_history_len = 20000;
+// Atoms of one block of the pair kernel (its fixed lanes, see pair_forces.cpp).
+inline constexpr int pair_block = 8;

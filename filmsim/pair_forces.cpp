@@ -10,8 +10,7 @@ unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 
 // order, and the lanes are added in one fixed tree; the vector units may split the eight as they
 // like (four SSE2 halves, two AVX2 quarters, one AVX-512 register, scalars in WebAssembly)
 // without changing a bit of a film.
-constexpr int lanes = 8;
-using Lanes = double __attribute__((vector_size(lanes * sizeof(double))));
+using Lanes = double __attribute__((vector_size(pair_block * sizeof(double))));
 
 // Loads and stores by reference: a vector passed by value would have a different calling
 // convention in each clone of the kernel.
@@ -20,31 +19,9 @@ void store(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
 double lane_sum(const Lanes& v) { return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7])); }
 
-// One block of eight pairs (i, j..j+7): adds their terms to the row's lanes and takes their
-// forces off the atoms j.
-inline void pair_block(double xi, double yi, const double* x, const double* y, const double* c12, const double* c6,
-                       double* fx, double* fy, Lanes& fxi, Lanes& fyi, Lanes& ei)
-{
-    Lanes xj, yj, c12j, c6j, fxj, fyj;
-    load(xj, x);
-    load(yj, y);
-    load(c12j, c12);
-    load(c6j, c6);
-    load(fxj, fx);
-    load(fyj, fy);
-    const Lanes dx = xj - xi;
-    const Lanes dy = yj - yi;
-    const Lanes ir2 = 1.0 / (dx * dx + dy * dy);
-    const Lanes ir6 = ir2 * ir2 * ir2;
-    const Lanes a = c12j * ir6 * ir6;
-    const Lanes b = c6j * ir6;
-    const Lanes g = (6.0 * b - 12.0 * a) * ir2;
-    ei += a - b;
-    fxi += g * dx;
-    fyi += g * dy;
-    store(fx, fxj - g * dx);
-    store(fy, fyj - g * dy);
-}
+// Where the kernel's tables place the atoms past the last one: their squared distance to any
+// atom overflows, so their inverse powers, forces and energies are zeros.
+constexpr double far_away = 1e300;
 
 // Forces of all pairs (i, j > i), each pair once; returns their energy.
 // dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
@@ -53,42 +30,38 @@ inline void pair_block(double xi, double yi, const double* x, const double* y, c
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
 #endif
-double pair_rows(const RunState& s, double* fx, double* fy)
+double pair_rows(PairWork& w, int n)
 {
-    const int n = s.nt;
-    const double* x = s.atoms.x;
-    const double* y = s.atoms.y;
-    const PairWork& w = s.pair;
     double e = 0;
     for (int i = 0; i < n; ++i) {
-        const double xi = x[i], yi = y[i];
+        const double xi = w.px[i], yi = w.py[i];
         const double* c12 = w.c12[w.kind[i]];
         const double* c6 = w.c6[w.kind[i]];
         Lanes fxi{}, fyi{}, ei{};
-        int j = i + 1;
-        for (; j + lanes <= n; j += lanes)
-            pair_block(xi, yi, x + j, y + j, c12 + j, c6 + j, fx + j, fy + j, fxi, fyi, ei);
-        if (j < n) {
-            // The last, short block: its empty lanes hold a partner at distance 1 without
-            // coefficients, which adds zeros, and their forces go nowhere.
-            const int used = n - j;
-            double bx[lanes], by[lanes], b12[lanes] = {}, b6[lanes] = {}, bfx[lanes] = {}, bfy[lanes] = {};
-            for (int k = 0; k < lanes; ++k) {
-                bx[k] = xi + 1.0;
-                by[k] = yi;
-            }
-            std::copy_n(x + j, used, bx);
-            std::copy_n(y + j, used, by);
-            std::copy_n(c12 + j, used, b12);
-            std::copy_n(c6 + j, used, b6);
-            std::copy_n(fx + j, used, bfx);
-            std::copy_n(fy + j, used, bfy);
-            pair_block(xi, yi, bx, by, b12, b6, bfx, bfy, fxi, fyi, ei);
-            std::copy_n(bfx, used, fx + j);
-            std::copy_n(bfy, used, fy + j);
+        // The last block reaches past the last atom, into the far-away places.
+        for (int j = i + 1; j < n; j += pair_block) {
+            Lanes xj, yj, c12j, c6j, fxj, fyj;
+            load(xj, w.px + j);
+            load(yj, w.py + j);
+            load(c12j, c12 + j);
+            load(c6j, c6 + j);
+            load(fxj, w.fx + j);
+            load(fyj, w.fy + j);
+            const Lanes dx = xj - xi;
+            const Lanes dy = yj - yi;
+            const Lanes ir2 = 1.0 / (dx * dx + dy * dy);
+            const Lanes ir6 = ir2 * ir2 * ir2;
+            const Lanes a = c12j * ir6 * ir6;
+            const Lanes b = c6j * ir6;
+            const Lanes g = (6.0 * b - 12.0 * a) * ir2;
+            ei += a - b;
+            fxi += g * dx;
+            fyi += g * dy;
+            store(w.fx + j, fxj - g * dx);
+            store(w.fy + j, fyj - g * dy);
         }
-        fx[i] += lane_sum(fxi);
-        fy[i] += lane_sum(fyi);
+        w.fx[i] += lane_sum(fxi);
+        w.fy[i] += lane_sum(fyi);
         e += lane_sum(ei);
     }
     return e;
@@ -132,6 +105,12 @@ void prepare_pair_tables(RunState& s)
         w.load_count[j] = 0;
         w.in_subsys[j] = 0;
     }
+    for (int k = 0; k < 3; ++k) {
+        std::fill_n(w.c12[k] + n, pair_block, 0.0);
+        std::fill_n(w.c6[k] + n, pair_block, 0.0);
+    }
+    std::fill_n(w.px + n, pair_block, far_away);
+    std::fill_n(w.py + n, pair_block, far_away);
     for (int k = 0; k < s.sets.n_lastrand; ++k) w.load_count[s.sets.lastrand[k]] += 1;
     for (int k = 0; k < s.sets.n_subsys; ++k) w.in_subsys[s.sets.subsys[k]] = 1;
     w.n_subsys_members = 0;
@@ -143,9 +122,11 @@ void compute_pair_terms(RunState& s)
 {
     PairWork& w = s.pair;
     const int n = s.nt;
+    std::copy_n(s.atoms.x, n, w.px);
+    std::copy_n(s.atoms.y, n, w.py);
     std::fill_n(w.fx, n, 0.0);
     std::fill_n(w.fy, n, 0.0);
-    s.step.epot = pair_rows(s, w.fx, w.fy);
+    s.step.epot = pair_rows(w, n);
     // The subsystem holds at most 64 atoms: its pairs are summed apart rather than burdening
     // the main loop with a membership test.
     double esub = 0;

@@ -63,16 +63,20 @@ struct FrameSnapshot {
 // Per-step tables of the pair kernel, rebuilt each frame or step, never allocated.
 struct PairWork {
     unsigned char kind[max_atoms];           // 0 = 'g', 1 = 'r', 2 = any other letter
-    double c12[3][max_atoms];                // 4 eps sigma^12 of the pair (kind of i, atom j)
-    double c6[3][max_atoms];                 // 4 eps sigma^6
+    // The pair kernel works in blocks of pair_block atoms j and so reads up to pair_block - 1
+    // entries past the last atom: there its tables place atoms far away without coefficients.
+    double c12[3][max_atoms + pair_block];   // 4 eps sigma^12 of the pair (kind of i, atom j)
+    double c6[3][max_atoms + pair_block];    // 4 eps sigma^6
+    double px[max_atoms + pair_block];       // the positions as the kernel reads them
+    double py[max_atoms + pair_block];
     double mass[max_atoms];
     double inv_mass[max_atoms];
     double load_count[max_atoms];            // how often the atom stands in lastrand
     unsigned char in_subsys[max_atoms];
     int subsys_members[max_subsys];          // each subsystem atom once, in table order
     int n_subsys_members;
-    double fx[max_atoms];
-    double fy[max_atoms];
+    double fx[max_atoms + pair_block];
+    double fy[max_atoms + pair_block];
     double cell_d01, cell_d03;               // the two cell edges at the start of the step
 };
 
