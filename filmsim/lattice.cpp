@@ -34,8 +34,6 @@ struct LatticeHead {
     int cell_line, elong_line, box_line;
 };
 
-// Two atoms closer than this (sigma0) meet pair forces of 1e36 and more: not a crystal.
-constexpr double min_distance = 1e-3;
 // The Animation window is 20 pixels per unit of box extent (truncated); X makes no window wider
 // or higher than 32767 pixels.
 constexpr double pixels_per_unit = 20;
@@ -110,13 +108,15 @@ bool check_cell(TextScanner& in, const LatticeHead& h)
 
 bool check_atoms(TextScanner& in, const double* x, const double* y, const int* line, int nt, const LatticeHead& h)
 {
+    // The pair forces divide by the distance, taken as the root of this sum: atoms closer than
+    // that can resolve stand at one place. Merely close atoms fly apart, and a run whose numbers
+    // then overflow stops with a message of its own.
     for (int i = 0; i < nt; ++i)
         for (int j = i + 1; j < nt; ++j) {
             const double dx = x[i] - x[j], dy = y[i] - y[j];
-            if (dx * dx + dy * dy < min_distance * min_distance)
+            if (dx * dx + dy * dy == 0)
                 return in.fail_at(line[j], "atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                                               " stand at the same place (closer than 0.001, line " +
-                                               std::to_string(line[i]) + ")");
+                                               " stand at the same place (line " + std::to_string(line[i]) + ")");
         }
     if (x[h.elong_a - 1] == x[h.elong_b - 1])
         return in.fail_at(h.elong_line, "the two length atoms have the same x, so the strain cannot be measured");
