@@ -34,14 +34,10 @@ struct LatticeHead {
     int cell_line, elong_line, box_line;
 };
 
-// Atom coordinates in sigma0. Any crystal the windows can show lies far inside; beyond it
-// the squares and products of distances the engine forms could leave the range of a double.
-constexpr double max_coordinate = 1e6;
-// Two atoms closer than this (sigma0) meet pair forces of 1e36 and more: not a crystal.
-constexpr double min_distance = 1e-3;
-// The Animation window is 20 pixels per unit of box extent; no screen shows a wider one.
+// The Animation window is 20 pixels per unit of box extent (truncated); X makes no window wider
+// or higher than 32767 pixels.
 constexpr double pixels_per_unit = 20;
-constexpr double max_window_pixels = 8192;
+constexpr double max_window_pixels = 32767;
 
 bool read_head(TextScanner& in, LatticeHead& h)
 {
@@ -83,7 +79,7 @@ std::string whole(double v)
     return text;
 }
 
-std::string pixels(double extent) { return whole(extent * pixels_per_unit); }
+std::string pixels(double extent) { return whole(std::floor(extent * pixels_per_unit)); }
 
 bool check_box(TextScanner& in, const LatticeHead& h)
 {
@@ -91,50 +87,40 @@ bool check_box(TextScanner& in, const LatticeHead& h)
     const double height = std::fabs(h.box[2]) + std::fabs(h.box[3]);
     if (width * pixels_per_unit < 1 || height * pixels_per_unit < 1)
         return in.fail_at(h.box_line, "the box has no extent to show");
-    if (width * pixels_per_unit > max_window_pixels || height * pixels_per_unit > max_window_pixels)
+    if (width * pixels_per_unit >= max_window_pixels + 1 || height * pixels_per_unit >= max_window_pixels + 1)
         return in.fail_at(h.box_line, "the box needs a window of " + pixels(width) + " x " + pixels(height) +
                                           " pixels, more than the " + whole(max_window_pixels) +
-                                          " a screen can show");
+                                          " a window can have");
     return true;
 }
 
-bool inside(double v, double a, double b) { return v >= std::fmin(a, b) && v <= std::fmax(a, b); }
-
-// The marked cell is drawn and its shear angle measured between its corners: four different
-// atoms, all within the box that is shown.
-bool check_cell(TextScanner& in, const LatticeHead& h, const double* x, const double* y)
+// The shear angle is measured at the first corner between the directions to the second and the
+// fourth: either of them being the first corner itself makes it 0/0. Any other repetition (the
+// two atoms of a crystal of two) leaves a finite angle.
+bool check_cell(TextScanner& in, const LatticeHead& h)
 {
-    for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b)
-            if (h.cell[a] == h.cell[b])
-                return in.fail_at(h.cell_line, "cell corners " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
-                                                   " are both atom " + std::to_string(h.cell[a]));
-    for (int k = 0; k < 4; ++k) {
-        const int i = h.cell[k] - 1;
-        if (!inside(x[i], h.box[0], h.box[1]) || !inside(y[i], h.box[2], h.box[3]))
-            return in.fail_at(h.cell_line, "cell corner " + std::to_string(k + 1) + " (atom " + std::to_string(h.cell[k]) +
-                                               ") stands outside the box");
-    }
+    for (int k : {1, 3})
+        if (h.cell[k] == h.cell[0])
+            return in.fail_at(h.cell_line, "cell corners 1 and " + std::to_string(k + 1) + " are both atom " +
+                                               std::to_string(h.cell[0]) + ", so the cell has no angle to measure");
     return true;
 }
 
 bool check_atoms(TextScanner& in, const double* x, const double* y, const int* line, int nt, const LatticeHead& h)
 {
-    for (int i = 0; i < nt; ++i)
-        if (std::fabs(x[i]) > max_coordinate || std::fabs(y[i]) > max_coordinate)
-            return in.fail_at(line[i], "atom " + std::to_string(i + 1) + " stands further than " + whole(max_coordinate) +
-                                           " from the origin");
+    // The pair forces divide by the distance, taken as the root of this sum: atoms closer than
+    // that can resolve stand at one place. Merely close atoms fly apart, and a run whose numbers
+    // then overflow stops with a message of its own.
     for (int i = 0; i < nt; ++i)
         for (int j = i + 1; j < nt; ++j) {
             const double dx = x[i] - x[j], dy = y[i] - y[j];
-            if (dx * dx + dy * dy < min_distance * min_distance)
+            if (dx * dx + dy * dy == 0)
                 return in.fail_at(line[j], "atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                                               " stand at the same place (closer than 0.001, line " +
-                                               std::to_string(line[i]) + ")");
+                                               " stand at the same place (line " + std::to_string(line[i]) + ")");
         }
     if (x[h.elong_a - 1] == x[h.elong_b - 1])
         return in.fail_at(h.elong_line, "the two length atoms have the same x, so the strain cannot be measured");
-    return check_cell(in, h, x, y);
+    return true;
 }
 
 // Entries of one set file, each read by `read_entry` (which returns false on a fault). Entries are
@@ -184,7 +170,7 @@ bool read_index_set(RunState& s, const char* file, int capacity, int* table, int
 }
 }  // namespace
 
-bool read_lattice(RunState& s, std::string& console, std::string& error)
+bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed)
 {
     TextScanner in;
     LatticeHead head;
@@ -206,7 +192,8 @@ bool read_lattice(RunState& s, std::string& console, std::string& error)
     for (int k = 0; k < 4; ++k)
         if (!check_index(in, head.cell[k], nt, "cell atom", head.cell_line)) return error = in.error(), false;
     if (!check_index(in, head.elong_a, nt, "length atom", head.elong_line) ||
-        !check_index(in, head.elong_b, nt, "length atom", head.elong_line) || !check_box(in, head))
+        !check_index(in, head.elong_b, nt, "length atom", head.elong_line) || !check_cell(in, head) ||
+        (windowed && !check_box(in, head)))
         return error = in.error(), false;
 
     in.rewind();

@@ -7,7 +7,9 @@
 // run state only when the file is sound, and appends its console lines to `console` instead
 // of printing them, so that start-up can check every input before it shows anything.
 // On a fault `error` names the file and what is wrong.
-bool read_lattice(RunState& s, std::string& console, std::string& error);
+// `windowed`: the box becomes the Animation window, so it must give a window that X can make;
+// the headless recorder shows nothing and takes any box.
+bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed = true);
 bool read_lastrand(RunState& s, std::string& console, std::string& error);
 bool read_dehnrand(RunState& s, std::string& console, std::string& error);
 bool read_fixrand(RunState& s, std::string& console, std::string& error);

@@ -27,36 +27,29 @@ std::string number(double v)
     return text;
 }
 
-// Reads a value and refuses it, on its own line, outside [lo, hi].
-bool real_in(TextScanner& in, double& out, const char* what, double lo, double hi)
+// Masses divide: the step's acceleration is force / mass.
+bool mass_value(TextScanner& in, double& out, const char* what)
 {
     if (!in.real(out, what)) return false;
-    if (out >= lo && out <= hi) return true;
-    return in.fail_here(std::string(what) + " must lie between " + number(lo) + " and " + number(hi) + ", found " +
-                        number(out));
-}
-
-bool magnitude(TextScanner& in, double& out, const char* what, double max)
-{
-    return real_in(in, out, what, -max, max);
+    if (out > 0) return true;
+    return in.fail_here(std::string(what) + " must be positive, found " + number(out));
 }
 
 bool dt_value(TextScanner& in, double& out)
 {
     if (!in.real(out, "dt")) return false;
-    // Not `out <= 0`: -0 must be refused as well, and it compares equal to 0.
-    if (!(out > 0)) return in.fail_here("dt must be positive, found " + number(out));
-    if (out > input_limits::max_dt)
-        return in.fail_here("dt must not exceed " + number(input_limits::max_dt) + ", found " + number(out));
+    // Every velocity is a position difference divided by dt. A negative step runs the crystal
+    // backwards in time, which the scheme allows.
+    if (out == 0) return in.fail_here("dt must not be zero, found " + number(out));
     return true;
 }
 
 bool steps_value(TextScanner& in, int& out)
 {
     if (!in.int_i(out, "steps per frame")) return false;
-    if (out >= 1 && out <= input_limits::max_steps_per_frame) return true;
-    return in.fail_here("steps per frame must lie between 1 and " + std::to_string(input_limits::max_steps_per_frame) +
-                        ", found " + std::to_string(out));
+    // The frame's means divide by it.
+    if (out >= 1) return true;
+    return in.fail_here("steps per frame must be at least 1, found " + std::to_string(out));
 }
 
 // The reference values must be positive and give a finite time unit, the integrator's factor
@@ -80,28 +73,25 @@ bool units_value(TextScanner& in, const RunParameters& p, double tau0)
 
 bool read(RunParameters& out, std::string& error, double running_tau0)
 {
-    using namespace input_limits;
     TextScanner in;
     RunParameters p{};
     PairParameters& lj = p.lj;
     bool ok = in.open("parameter.dat")
         && labels(in, 4) && in.real(p.m0, "m0") && in.real(p.sigma0, "sigma0") && in.real(p.eps0, "eps0")
         && units_value(in, p, running_tau0)
-        && labels(in, 3) && magnitude(in, lj.eps_g, "eps_g", max_reduced) && magnitude(in, lj.sigma_g, "sigma_g", max_sigma)
-        && real_in(in, lj.m_g, "the mass of 'g' atoms", min_mass, max_mass)
-        && labels(in, 2) && magnitude(in, lj.eps_r, "eps_r", max_reduced) && magnitude(in, lj.sigma_r, "sigma_r", max_sigma)
-        && real_in(in, lj.m_r, "the mass of 'r' atoms", min_mass, max_mass)
-        && labels(in, 2) && magnitude(in, lj.eps_gr, "eps_gr", max_reduced)
-        && magnitude(in, lj.sigma_gr, "sigma_gr", max_sigma)
+        && labels(in, 3) && in.real(lj.eps_g, "eps_g") && in.real(lj.sigma_g, "sigma_g")
+        && mass_value(in, lj.m_g, "the mass of 'g' atoms")
+        && labels(in, 2) && in.real(lj.eps_r, "eps_r") && in.real(lj.sigma_r, "sigma_r")
+        && mass_value(in, lj.m_r, "the mass of 'r' atoms")
+        && labels(in, 2) && in.real(lj.eps_gr, "eps_gr") && in.real(lj.sigma_gr, "sigma_gr")
         && labels(in, 2) && dt_value(in, p.dt)
-        && labels(in, 2) && magnitude(in, p.init_speed, "the initial speed", max_reduced)
-        && labels(in, 2) && magnitude(in, p.gravity, "gravity", max_reduced)
+        && labels(in, 2) && in.real(p.init_speed, "the initial speed")
+        && labels(in, 2) && in.real(p.gravity, "gravity")
         && labels(in, 2) && steps_value(in, p.steps_per_frame)
         && labels(in, 2) && in.int_i(p.run_mode, "the run mode") && in.int_i(p.write_records, "the record switch")
         && labels(in, 2) && in.int_i(p.step_limit, "the step limit")
         && labels(in, 2) && in.int_i(p.fix_boundary, "the fixed-edge switch") && in.int_i(p.strain_boundary, "the strain-edge switch")
-        && labels(in, 3) && magnitude(in, p.temp_gain, "the thermostat gain", max_reduced)
-        && magnitude(in, p.temp_target, "the thermostat target", max_reduced)
+        && labels(in, 3) && in.real(p.temp_gain, "the thermostat gain") && in.real(p.temp_target, "the thermostat target")
         && labels(in, 3) && in.int_i(p.walls, "the wall switch");
     if (!ok) {
         error = in.error();

@@ -1,5 +1,6 @@
 #include "run.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -32,13 +33,46 @@ void report_write_error(RunState& s, const char* name, int cause)
 void report_not_finite(std::int64_t step)
 {
     std::fprintf(stderr,
-                 "step %lld: the positions or energies are no longer finite numbers; the run stops here and the "
-                 "records end with the frame before\n",
+                 "step %lld: the positions or energies are no longer finite numbers; the run stops at the frame "
+                 "before, with which the records end\n",
                  static_cast<long long>(step));
+}
+
+void keep_frame_start(RunState& s)
+{
+    FrameStart& f = s.frame_start;
+    const int n = s.nt;
+    std::copy_n(s.atoms.x, n, f.atoms.x);
+    std::copy_n(s.atoms.y, n, f.atoms.y);
+    std::copy_n(s.atoms.x_prev, n, f.atoms.x_prev);
+    std::copy_n(s.atoms.y_prev, n, f.atoms.y_prev);
+    f.step = s.step;
+    f.means = s.means;
+    f.temperature = s.temperature;
+    f.control = s.control;
+    f.step_count = s.step_count;
+    f.sim_time = s.sim_time;
+}
+
+void return_to_frame_start(RunState& s)
+{
+    const FrameStart& f = s.frame_start;
+    const int n = s.nt;
+    std::copy_n(f.atoms.x, n, s.atoms.x);
+    std::copy_n(f.atoms.y, n, s.atoms.y);
+    std::copy_n(f.atoms.x_prev, n, s.atoms.x_prev);
+    std::copy_n(f.atoms.y_prev, n, s.atoms.y_prev);
+    s.step = f.step;
+    s.means = f.means;
+    s.temperature = f.temperature;
+    s.control = f.control;
+    s.step_count = f.step_count;
+    s.sim_time = f.sim_time;
 }
 
 bool simulate_frame(RunState& s)
 {
+    keep_frame_start(s);
     begin_simulate_frame(s);
     for (int k = 0; k < s.par.steps_per_frame; ++k) {
         update_cell_distances(s);
@@ -105,13 +139,13 @@ bool end_simulate_frame(RunState& s)
     return true;
 }
 
-bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_simulate)
+bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse use)
 {
     // Records and inputs always use the decimal point.
     std::setlocale(LC_NUMERIC, "C");
     if (!read_parameters(s.par, error)) return false;
-    if (force_simulate) s.par.run_mode = 1;
-    if (!read_lattice(s, texts.lattice, error)) return false;
+    if (use == InputUse::recorder) s.par.run_mode = 1;
+    if (!read_lattice(s, texts.lattice, error, use == InputUse::windows)) return false;
     if (!read_lastrand(s, texts.lastrand, error) || !read_dehnrand(s, texts.dehnrand, error) ||
         !read_fixrand(s, texts.fixrand, error) || !read_subsys(s, texts.subsys, error) ||
         !read_lager(s, texts.lager, error))
@@ -183,7 +217,13 @@ FrameOutcome idle_step(RunState& s)
         playback_frame(s);
         return FrameOutcome::go_on;
     }
-    if (!simulate_frame(s)) return FrameOutcome::failed;
+    if (!simulate_frame(s)) {
+        // The windows keep showing the last finite frame, with which the records end; the user
+        // decides what follows ('r' with other parameters and 'w' takes the frame again).
+        return_to_frame_start(s);
+        s.paused = 1;
+        return FrameOutcome::failed;
+    }
     if (s.step_count == s.par.step_limit) return FrameOutcome::end;
     if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
     return FrameOutcome::go_on;

@@ -11,10 +11,13 @@ struct InputTexts {
     std::string lastrand, dehnrand, fixrand, subsys, lager;
 };
 
+// Who reads the inputs: a program that shows the box in a window, or the headless recorder, which
+// always simulates and takes any box.
+enum class InputUse { windows, recorder };
+
 // Reads and checks "parameter.dat", "nullage.dat" and the five set files. Prints nothing and writes nothing; on a fault `error` names
-// the file and what is wrong. `simulate` overrides the run mode when set (the headless recorder
-// always simulates).
-bool load_inputs(RunState& s, InputTexts& texts, std::string& error, bool force_simulate = false);
+// the file and what is wrong.
+bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse use = InputUse::windows);
 
 // Opens the records the run needs, before any window and before anything is printed: for a
 // simulation that writes records "energie.dat" and "film.dat" (neither is emptied unless both
@@ -44,9 +47,9 @@ enum class FrameOutcome { go_on, end, failed };
 
 // One frame of the run (nothing while paused). `end` after a simulate frame that met the step
 // limit or the strain limit; its records are then already on disk. `failed` when positions or
-// energies stopped being finite: the message names the step, the records end with the frame
-// before. A write error of the records is reported once and ends the records (records.ended),
-// not the run.
+// energies stopped being finite: the message names the step, the frame is taken back and the
+// run paused, so that the state and the records end with the last finite frame. A write error
+// of the records is reported once and ends the records (records.ended), not the run.
 FrameOutcome idle_step(RunState& s);
 
 // Closes the record streams; what was written stays complete on disk.

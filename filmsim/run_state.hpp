@@ -139,6 +139,18 @@ struct FilmFrameBuffer {
     bool stopped;  // a damaged frame was reported: playback stays where it stopped
 };
 
+// What a simulate frame changes of the shown state, as it stood before the frame: a frame whose
+// values stop being finite is taken back, so that the run pauses at the last finite frame.
+struct FrameStart {
+    AtomTable atoms;  // the first nt entries
+    StepResults step;
+    FrameMeans means;
+    double temperature;
+    ControlState control;
+    std::int64_t step_count;
+    double sim_time;
+};
+
 // The whole state of one run; one instance per program.
 struct RunState {
     RunParameters par;
@@ -171,4 +183,5 @@ struct RunState {
     double sim_time;
     double nl;
     RandomState random;
+    FrameStart frame_start;
 };

@@ -257,7 +257,12 @@ bool TextScanner::real(double& out, const char* what)
 bool TextScanner::letter(char& out, const char* what)
 {
     if (at_end()) return missing(what);
-    out = text_[pos_++];
+    // A character that can begin a number means the letter is missing: taken as the letter, it
+    // would tear the number after it apart ("1.109" read as '1' and .109).
+    const char c = text_[pos_];
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return missing(what);
+    out = c;
+    ++pos_;
     return true;
 }
 

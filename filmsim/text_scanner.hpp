@@ -16,6 +16,7 @@ public:
     bool word(int max_len, const char* what);
     bool int_i(int& out, const char* what);
     bool real(double& out, const char* what);
+    // One character, which must not be one that can begin a number (a digit, sign or point).
     bool letter(char& out, const char* what);
     // Like int_i, but the number must stand on the line of the previous token.
     bool int_i_same_line(int& out, const char* what);

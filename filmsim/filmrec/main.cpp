@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     }
     RunState& s = state;
     InputTexts texts;
-    const bool opened = load_inputs(s, texts, error, true) && (s.par.write_records = 1, open_records(s, error));
+    const bool opened = load_inputs(s, texts, error, InputUse::recorder) && (s.par.write_records = 1, open_records(s, error));
     if (!opened) {
         std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "input_files.hpp"
@@ -106,6 +107,67 @@ TEST(Filmrec, RefusesBadInputAndKeepsTheOldRecords)
     EXPECT_NE(dir.read("err.txt").find("have no meaning in a recording"), std::string::npos);
     EXPECT_EQ(filmrec(dir, "--frames many"), 1);
     EXPECT_NE(dir.read("err.txt").find("usage: filmrec"), std::string::npos);
+}
+
+TEST(Filmrec, TwoAtomsAtTheDistanceOfLeastEnergyStayAtRest)
+{
+    // Two 'g' atoms alone, 2^(1/6) sigma apart, no speed, no gravity, no load, nothing held, no
+    // walls; the marked cell can only be drawn between the two.
+    TempDir dir;
+    std::string parameters = parameter_text(1, 1, 10, 0);
+    parameters.replace(parameters.find("0.2 1.2 1.0"), 11, "1.0 1.0 1.0");
+    parameters.replace(parameters.find("v0\n0.3"), 6, "v0\n0.0");
+    dir.write("parameter.dat", parameters);
+    dir.write("nullage.dat", "zelle 1 2 2 2 1 0\ndehnung 2 1\nbox -2 2 -2 2\nnr typ\n1 g 0 0\n2 g 1.122462048309373 0\n");
+    for (const char* set : {"lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat"}) dir.write(set, "leere Menge");
+    dir.write("lager.dat", "keine Lager hier");
+    ASSERT_EQ(filmrec(dir, "--frames 20 --seed 1"), 0) << dir.read("err.txt");
+
+    std::istringstream energies(dir.read("energie.dat"));
+    int lines = 0;
+    for (std::string line; std::getline(energies, line); ++lines) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string v; fields >> v;) f.push_back(v);
+        ASSERT_EQ(f.size(), 16u) << line;
+        // Read back, so that a "-0.000000" of a drift below the printed decimals counts as 0.
+        EXPECT_EQ(std::stod(f[1]), 0) << "ekin_total: " << line;
+        EXPECT_EQ(std::stod(f[2]), 0) << "its mean: " << line;
+        EXPECT_EQ(std::stod(f[8]), -1) << "epot: " << line;
+        EXPECT_EQ(std::stod(f[9]), -1) << "its mean: " << line;
+    }
+    EXPECT_EQ(lines, 20);
+    // Frames of a head line, the two atoms and a tail line.
+    std::istringstream film(dir.read("film.dat"));
+    int atom_lines = 0, k = 0;
+    for (std::string line; std::getline(film, line); ++k) {
+        if (k % 4 != 1 && k % 4 != 2) continue;
+        double x = 0, y = 0;
+        char letter = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %c", &x, &y, &letter), 3) << line;
+        EXPECT_EQ(x, k % 4 == 1 ? 0 : 1.122462) << line;
+        EXPECT_EQ(y, 0) << line;
+        EXPECT_EQ(letter, 'g');
+        ++atom_lines;
+    }
+    EXPECT_EQ(k, 20 * 4);
+    EXPECT_EQ(atom_lines, 20 * 2);
+}
+
+TEST(Filmrec, ARunThatStopsBeingFiniteEndsWithStatus1AndTheRecordsOfItsLastFiniteFrame)
+{
+    // The thermostat, switched on before the first frame, sets an infinite factor at its end;
+    // the second frame scales the positions past any double.
+    TempDir dir;
+    std::string parameters = parameter_text(1, 1, 10, 0);
+    parameters.replace(parameters.find("0.5 0.09"), 8, "1e308 1e308");
+    write_inputs(dir, parameters);
+    dir.write("script.txt", "0 c\n");
+    EXPECT_EQ(filmrec(dir, "--frames 5 --seed 2 --script script.txt"), 1);
+    EXPECT_EQ(dir.read("err.txt"), "step 20: the positions or energies are no longer finite numbers; the run stops at "
+                                   "the frame before, with which the records end\n");
+    EXPECT_EQ(count_lines(dir.read("film.dat")), 8);
+    EXPECT_EQ(count_lines(dir.read("energie.dat")), 1);
 }
 
 TEST(Filmrec, NeitherRecordIsEmptiedWhenEitherCannotBeWritten)

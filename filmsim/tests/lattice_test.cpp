@@ -72,6 +72,43 @@ TEST(Lattice, OtherLettersWeighAsR)
     EXPECT_EQ(atom_mass(*s, 1), 3.0);
 }
 
+TEST(Lattice, EdgeCasesThatGiveARunAreAccepted)
+{
+    const std::string atoms = "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 3 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool windowed;
+        int nt;
+        double last_x;  // x of the last atom
+    } cases[] = {
+        {"two atoms alone, the cell drawn between them", "zelle 1 2 2 2 1 0\ndehnung 2 1\nbox -2 2 -2 2\nnr typ\n1 g 0 0\n2 g 1.122462 0\n",
+         true, 2, 1.122462},
+        {"third and fourth corner one atom", "zelle 1 2 4 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n" + atoms, true, 5, 3},
+        {"cell corner outside the box", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 300 0\n5 g 4 0\n", true, 5, 4},
+        {"two atoms all but at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 2.0001 0\n", true, 5, 2.0001},
+        {"atom far from the origin", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 1e200 -1e200\n", true, 5, 1e200},
+        {"box wider than a screen", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -300 300 -3 3\nnr typ\n" + atoms, true, 5, 3},
+        {"box of the widest window", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -819.175 819.175 -3 3\nnr typ\n" + atoms, true, 5, 3},
+        {"letter written against x", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g-3 1\n", true, 5, -3},
+        // The recorder shows no window: any box gives a run.
+        {"recorder: box of no window", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -1e9 1e9 0 0\nnr typ\n" + atoms, false, 5, 3},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("nullage.dat", c.text);
+        auto s = state_with_masses();
+        std::string console, error;
+        ASSERT_TRUE(read_lattice(*s, console, error, c.windowed)) << c.name << ": " << error;
+        EXPECT_EQ(s->nt, c.nt) << c.name;
+        EXPECT_EQ(s->atoms.x[c.nt - 1], c.last_x) << c.name;
+        EXPECT_EQ(s->farbe[c.nt - 1], 'g') << c.name;
+        if (!c.windowed) {
+            EXPECT_FALSE(read_lattice(*s, console, error, true)) << c.name << ": a window could not show it";
+        }
+    }
+}
+
 TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
 {
     std::string many;
@@ -90,23 +127,33 @@ TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
         {"no atoms", head, "nullage.dat: holds no atom lines"},
         {"two atoms at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 0\n4 r 3 0\n5 g 4 0\n",
          "nullage.dat: line 7: atoms 1 and 3 stand at the same place"},
-        {"two atoms all but at one place", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0.0001 0\n4 r 3 0\n5 g 4 0\n",
-         "nullage.dat: line 7: atoms 1 and 3 stand at the same place (closer than 0.001, line 5)"},
+        {"two atoms closer than a distance can be", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 1e-170 0\n4 r 3 0\n5 g 4 0\n",
+         "nullage.dat: line 7: atoms 1 and 3 stand at the same place (line 5)"},
         {"length atoms at one x", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 0 1\n4 r 3 0\n5 g 4 0\n",
          "nullage.dat: line 2: the two length atoms have the same x"},
         {"bad coordinate", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 zero\n4 r 3 0\n5 g 4 0\n",
          "nullage.dat: line 7: a y position expected, found \"zero\""},
-        {"coordinate out of reach", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 1e200 0\n",
-         "nullage.dat: line 9: atom 5 stands further than 1000000 from the origin"},
+        {"coordinate beyond a double", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n5 g 1e400 0\n",
+         "nullage.dat: line 9: an x position is not a finite number: \"1e400\""},
         {"short line count", "zelle 1 2 5 4\n", "nullage.dat: line 1: ends before the fifth cell number"},
         {"box without extent", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox 0 0 -3 3\nnr typ\n" + atoms,
          "nullage.dat: line 3: the box has no extent to show"},
-        {"box wider than a screen", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -1e9 1e9 -3 3\nnr typ\n" + atoms,
-         "nullage.dat: line 3: the box needs a window of 40000000000 x 120 pixels, more than the 8192 a screen can show"},
-        {"cell corner given twice", "zelle 1 1 3 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n" + atoms,
-         "nullage.dat: line 1: cell corners 1 and 2 are both atom 1"},
-        {"cell corner far away", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 300 0\n5 g 4 0\n",
-         "nullage.dat: line 1: cell corner 4 (atom 4) stands outside the box"},
+        {"box wider than X makes a window", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -1e9 1e9 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 3: the box needs a window of 40000000000 x 120 pixels, more than the 32767 a window can have"},
+        {"box one pixel too high", "zelle 1 2 3 4 1 0\ndehnung 3 1\nbox -4 4 -819.2 819.2\nnr typ\n" + atoms,
+         "nullage.dat: line 3: the box needs a window of 160 x 32768 pixels, more than the 32767"},
+        // The shear angle at the first corner divides by its distances to the second and the fourth.
+        {"cell corners 1 and 2 one atom", "zelle 1 1 3 4 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 1: cell corners 1 and 2 are both atom 1, so the cell has no angle to measure"},
+        {"cell corners 1 and 4 one atom", "zelle 2 1 3 2 1 0\ndehnung 3 1\nbox -4 4 -3 3\nnr typ\n" + atoms,
+         "nullage.dat: line 1: cell corners 1 and 4 are both atom 2, so the cell has no angle to measure"},
+        // Without its letter the line would read "1" as the letter and x as .109.
+        {"atom line without its letter", std::string(head) + "1 g 0 0\n2 r 1 0\n3  1.109 -1.109\n4 r 3 0\n5 g 3 1\n",
+         "nullage.dat: line 7: a species letter expected, found \"1.109\""},
+        {"letter missing before a negative x", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 -3 0\n5 g 3 1\n",
+         "nullage.dat: line 8: a species letter expected, found \"-3\""},
+        {"letter missing before a point", std::string(head) + "1 g 0 0\n2 .5 1\n3 g 2 0\n4 r 3 0\n5 g 3 1\n",
+         "nullage.dat: line 6: a species letter expected, found \".5\""},
         {"control bytes in a value", std::string(head) + "1 g 0 0\n2 r 1 \x1b[2J\n3 g 2 0\n4 r 3 0\n5 g 3 1\n",
          "nullage.dat: line 6: a y position expected, found \"\\x1B[2J\""},
     };

@@ -93,22 +93,20 @@ TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
         {"token that does not convert", replace(good, "0.01", "0,01"), "parameter.dat: line 10: dt expected, found \"0,01\""},
         {"file shorter than its sequence", good.substr(0, good.find("Thermostat")), "parameter.dat: line 22: ends before a label word"},
         {"label too long", replace(good, "Zeitschritt:", std::string(40, 'Z')), "parameter.dat: line 9: label word longer than 39 characters"},
-        {"no steps per frame", replace(good, steps, "Schritte/Bild: n\n0"), "parameter.dat: line 16: steps per frame must lie between 1 and 100000, found 0"},
-        {"a frame that never ends", replace(good, steps, "Schritte/Bild: n\n2147483647"), "line 16: steps per frame must lie between 1 and 100000"},
-        {"massless atoms", replace(good, "0.2 1.2 1.0", "0.2 1.2 0"), "parameter.dat: line 4: the mass of 'g' atoms must lie between 1e-06 and 1e+06, found 0"},
-        {"mass 1e-300", replace(good, "0.2 1.2 1.0", "0.2 1.2 1e-300"), "line 4: the mass of 'g' atoms must lie between"},
-        {"sigma 1e20", replace(good, "0.2 1.2 1.0", "0.2 1e20 1.0"), "parameter.dat: line 4: sigma_g must lie between -100 and 100, found 1e+20"},
-        {"dt zero", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must be positive, found 0"},
-        {"dt minus zero", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must be positive, found -0"},
-        {"dt negative", replace(good, "0.01", "-0.01"), "line 10: dt must be positive"},
-        {"dt 1e155", replace(good, "0.01", "1e155"), "parameter.dat: line 10: dt must not exceed 1, found 1e+155"},
+        {"no steps per frame", replace(good, steps, "Schritte/Bild: n\n0"), "parameter.dat: line 16: steps per frame must be at least 1, found 0"},
+        {"negative steps per frame", replace(good, steps, "Schritte/Bild: n\n-5"), "line 16: steps per frame must be at least 1, found -5"},
+        {"massless atoms", replace(good, "0.2 1.2 1.0", "0.2 1.2 0"), "parameter.dat: line 4: the mass of 'g' atoms must be positive, found 0"},
+        {"negative mass", replace(good, "0.2 1.2 1.0", "0.2 1.2 -1e-300"), "parameter.dat: line 4: the mass of 'g' atoms must be positive, found -1e-300"},
+        {"massless r atoms", replace(good, "r-r: eps,sigma,m\n0.2 1.2 1.0", "r-r: eps,sigma,m\n0.2 1.2 -0"), "parameter.dat: line 6: the mass of 'r' atoms must be positive, found -0"},
+        {"dt zero", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must not be zero, found 0"},
+        {"dt minus zero", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must not be zero, found -0"},
         {"dt nan", replace(good, "0.01", "nan"), "parameter.dat: line 10: dt is not a finite number: \"nan\""},
         {"dt beyond double", replace(good, "0.01", "1e309"), "line 10: dt is not a finite number: \"1e309\""},
         {"m0 5e-324", replace(good, "1.0e-25", "5e-324"), "parameter.dat: line 2: the reference mass, length and energy (4.94066e-324 2.5e-10 1e-20) give no finite time unit or temperature"},
         {"m0 1e-300", replace(good, "1.0e-25", "1e-300"), "line 2: the reference mass, length and energy"},
         {"eps0 1e300", replace(good, "1.0e-20", "1e300"), "line 2: the reference mass, length and energy"},
         {"negative reference length", replace(good, "2.5e-10", "-2.5e-10"), "line 2: the reference mass, length and energy must be positive"},
-        {"huge thermostat target", replace(good, "0.5 0.09", "0.5 1e200"), "line 24: the thermostat target must lie between"},
+        {"infinite thermostat target", replace(good, "0.5 0.09", "0.5 -inf"), "line 24: the thermostat target is not a finite number: \"-inf\""},
         // A NUL byte ends the C library's conversion, but not the token: the fault is on its
         // own line, shown escaped.
         {"NUL byte after a value", replace(good, "0.01", std::string("0.01\0", 5)), "parameter.dat: line 10: dt expected, found \"0.01\\x00\""},
@@ -133,22 +131,50 @@ TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
     EXPECT_EQ(error.rfind("parameter.dat: cannot be opened", 0), 0u) << error;
 }
 
-TEST(Parameters, ValuesAtTheLimitsAreAccepted)
+TEST(Parameters, EveryValueThatGivesARunIsAccepted)
 {
+    // Far from any sensible crystal, but each gives a run: one that grows past the range of a
+    // double stops by itself with a message.
     const std::string good = parameter_text();
-    const std::string cases[] = {
-        replace(good, "0.01", "1"),
-        replace(good, "0.01", "1e-9"),
-        replace(replace(good, "0.2 1.2 1.0", "0 100 1e6"), "0.2 1.2 1.0", "-1e6 -100 1e-6"),
-        replace(good, "Schritte/Bild: n\n10", "Schritte/Bild: n\n100000"),
+    const struct {
+        const char* name;
+        std::string text;
+        double RunParameters::*field;
+        double value;
+    } cases[] = {
+        {"dt of a whole vibration", replace(good, "0.01", "1"), &RunParameters::dt, 1},
+        {"dt longer than a vibration", replace(good, "0.01", "2.5"), &RunParameters::dt, 2.5},
+        {"dt 1e155", replace(good, "0.01", "1e155"), &RunParameters::dt, 1e155},
+        {"dt backwards in time", replace(good, "0.01", "-0.01"), &RunParameters::dt, -0.01},
+        {"tiny dt", replace(good, "0.01", "1e-9"), &RunParameters::dt, 1e-9},
+        {"speed 1e7", replace(good, "Start: v0\n0.3", "Start: v0\n1e7"), &RunParameters::init_speed, 1e7},
+        {"gravity -1e300", replace(good, "Schwerkraft: g\n0.0", "Schwerkraft: g\n-1e300"), &RunParameters::gravity, -1e300},
+        {"thermostat target 1e200", replace(good, "0.5 0.09", "0.5 1e200"), &RunParameters::temp_target, 1e200},
+        {"thermostat gain -1e7", replace(good, "0.5 0.09", "-1e7 0.09"), &RunParameters::temp_gain, -1e7},
     };
-    for (const std::string& text : cases) {
+    for (const auto& c : cases) {
         TempDir dir;
-        dir.write("parameter.dat", text);
+        dir.write("parameter.dat", c.text);
         RunParameters p{};
         std::string error;
-        EXPECT_TRUE(read_parameters(p, error)) << error;
+        ASSERT_TRUE(read_parameters(p, error)) << c.name << ": " << error;
+        EXPECT_EQ(p.*c.field, c.value) << c.name;
     }
+
+    // The pair values and masses, and frames of any number of steps.
+    TempDir dir;
+    dir.write("parameter.dat", replace(replace(replace(good, "0.2 1.2 1.0", "1e300 1e20 1e-300"), "0.2 1.2 1.0", "-1e6 -500 1e300"),
+                                       "Schritte/Bild: n\n10", "Schritte/Bild: n\n2147483647"));
+    RunParameters p{};
+    std::string error;
+    ASSERT_TRUE(read_parameters(p, error)) << error;
+    EXPECT_EQ(p.lj.eps_g, 1e300);
+    EXPECT_EQ(p.lj.sigma_g, 1e20);
+    EXPECT_EQ(p.lj.m_g, 1e-300);
+    EXPECT_EQ(p.lj.eps_r, -1e6);
+    EXPECT_EQ(p.lj.sigma_r, -500);
+    EXPECT_EQ(p.lj.m_r, 1e300);
+    EXPECT_EQ(p.steps_per_frame, 2147483647);
 }
 
 TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
@@ -177,8 +203,8 @@ TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
         const char* message;
     } refused[] = {
         {"broken", "broken", "parameter.dat: line 1: ends before a label word"},
-        {"dt 0", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must be positive"},
-        {"dt -0", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must be positive"},
+        {"dt 0", replace(good, "0.01", "0"), "parameter.dat: line 10: dt must not be zero"},
+        {"dt -0", replace(good, "0.01", "-0"), "parameter.dat: line 10: dt must not be zero"},
         // Sound on its own, but with the time unit of the running start the temperature overflows.
         {"units for another time unit", replace(replace(replace(good, "1.0e-25", "1e100"), "2.5e-10", "1e100"), "1.0e-20", "1e200"),
          "parameter.dat: line 2: the reference mass, length and energy"},

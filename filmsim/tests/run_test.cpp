@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <vector>
 
 #include "input_files.hpp"
 #include "keys.hpp"
@@ -291,6 +292,88 @@ TEST(Run, ARunThatStopsBeingFiniteStopsAtTheStepWithRecordsOfTheLastGoodFrame)
         close_records(*s);
         EXPECT_EQ(dir.read("film.dat"), film) << c.name;
         EXPECT_EQ(dir.read("energie.dat"), energies) << c.name;
+    }
+}
+
+// Every coordinate of the atom table, current and previous.
+std::vector<double> positions(const RunState& s)
+{
+    std::vector<double> all;
+    for (const double* table : {s.atoms.x, s.atoms.y, s.atoms.x_prev, s.atoms.y_prev}) all.insert(all.end(), table, table + s.nt);
+    return all;
+}
+
+TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
+{
+    const std::string good = parameter_text(1, 1, 10, 0);
+    auto replaced = [&good](const char* from, const char* to) {
+        return std::regex_replace(good, std::regex(from), to, std::regex_constants::format_first_only);
+    };
+    const struct {
+        const char* name;
+        std::string parameters;  // read by key 'r' after two sound frames
+        const char* keys;
+        long long failing_step;
+    } cases[] = {
+        // The positions overflow in the first step of the next frame.
+        {"time step beyond reach", replaced("0\\.01", "1e300"), "r", 21},
+        // An infinite thermostat factor, set at the end of the third frame, throws the positions
+        // past any double at the end of the fourth, after its steps.
+        {"thermostat factor beyond reach", replaced("0\\.5 0\\.09", "1e308 1e308"), "rc", 40},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir, good);
+        auto s = start();
+        on_key(*s, 'w');
+        ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+        ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+        dir.write("parameter.dat", c.parameters);
+        testing::internal::CaptureStdout();
+        for (const char* k = c.keys; *k; ++k) on_key(*s, static_cast<unsigned char>(*k));
+        testing::internal::GetCapturedStdout();
+
+        std::vector<double> before;
+        std::int64_t steps_before = 0;
+        std::string film, energies;
+        FrameOutcome outcome = FrameOutcome::go_on;
+        testing::internal::CaptureStderr();
+        for (int frame = 0; frame < 2 && outcome == FrameOutcome::go_on; ++frame) {
+            before = positions(*s);
+            steps_before = s->step_count;
+            film = dir.read("film.dat");
+            energies = dir.read("energie.dat");
+            outcome = idle_step(*s);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(outcome, FrameOutcome::failed) << c.name;
+        EXPECT_EQ(said, "step " + std::to_string(c.failing_step) +
+                            ": the positions or energies are no longer finite numbers; the run stops at the frame "
+                            "before, with which the records end\n")
+            << c.name;
+        EXPECT_EQ(s->paused, 1) << c.name;
+        EXPECT_EQ(positions(*s), before) << c.name << ": the atoms stand where the last finite frame left them";
+        EXPECT_EQ(s->step_count, steps_before) << c.name;
+        // What the Animation window draws with.
+        EXPECT_TRUE(std::isfinite(s->step.rotation) && std::isfinite(s->step.com_x) && std::isfinite(s->step.com_y)) << c.name;
+        EXPECT_EQ(dir.read("film.dat"), film) << c.name;
+        EXPECT_EQ(dir.read("energie.dat"), energies) << c.name;
+
+        // Sound parameters again, the thermostat off: the run goes on from that frame.
+        dir.write("parameter.dat", good);
+        testing::internal::CaptureStdout();
+        on_key(*s, 'r');
+        on_key(*s, 'C');
+        on_key(*s, 'w');
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(idle_step(*s), FrameOutcome::go_on) << c.name;
+        EXPECT_EQ(s->step_count, steps_before + 10) << c.name;
+        const std::string next_film = dir.read("film.dat"), next_energies = dir.read("energie.dat");
+        EXPECT_EQ(next_film.substr(0, film.size()), film) << c.name;
+        EXPECT_EQ(count_lines(next_film), count_lines(film) + 8) << c.name;
+        EXPECT_EQ(count_lines(next_energies), count_lines(energies) + 1) << c.name;
+        const std::string last_line = next_energies.substr(energies.size());
+        EXPECT_TRUE(std::regex_match(last_line, std::regex("(-?[0-9]+\\.[0-9]{6} ){15}-?[0-9]+\\.[0-9]{6}\n"))) << c.name << ": " << last_line;
     }
 }
 

@@ -71,7 +71,9 @@ void idle()
     switch (idle_step(program.run)) {
     case FrameOutcome::go_on: break;
     case FrameOutcome::end: std::exit(0);
-    case FrameOutcome::failed: std::exit(1);
+    // The run is paused at its last finite frame and the message is on the console; the windows
+    // stay for the user, who ends the program with 'q' or a closed window like any other.
+    case FrameOutcome::failed: break;
     }
     glutPostRedisplay();
 }

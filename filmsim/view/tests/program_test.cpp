@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "build_process.hpp"
@@ -42,12 +43,15 @@ void record_film(const TempDir& dir, int frames)
 
 void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// Waits until the run has written its first energy line: on a busy machine a fixed pause may
-// pass before the first frame.
-void wait_for_a_frame(const TempDir& dir)
+// Waits (up to 20 s) until `file` holds more than `lines` lines: on a busy machine a fixed pause
+// may pass before the build gets there.
+void wait_for_lines(const TempDir& dir, const char* file, int lines)
 {
-    for (int k = 0; k < 400 && count_lines(dir.read("energie.dat")) == 0; ++k) pause_for(0.05);
+    for (int k = 0; k < 400 && count_lines(dir.read(file)) <= lines; ++k) pause_for(0.05);
 }
+
+// Waits until the run has written its first energy line.
+void wait_for_a_frame(const TempDir& dir) { wait_for_lines(dir, "energie.dat", 0); }
 
 struct BuildWindows {
     const char* build;
@@ -156,6 +160,47 @@ TEST(Program, TheStepLimitAndAClosedWindowEndTheRunCleanly)
     const int frames = count_lines(dir.read("energie.dat"));
     EXPECT_GT(frames, 0);
     EXPECT_EQ(count_lines(dir.read("film.dat")), frames * 37);
+}
+
+TEST(Program, ARunThatStopsBeingFinitePausesAtItsLastFiniteFrameAndEndsByTheUser)
+{
+    TempDir dir;
+    sample_folder(dir, 1, 1);
+    const std::string sound = dir.read("parameter.dat");
+    BuildProcess p(program("marlo"), dir.path());
+    const unsigned long anim = p.window("Animation");
+    ASSERT_NE(anim, 0u) << dir.read("err.txt");
+    p.key(anim, "w");
+    wait_for_a_frame(dir);
+    // A time step past any double, read by key 'r' while the run goes on.
+    dir.write("parameter.dat", std::regex_replace(sound, std::regex("Zeitschritt: dt\n[0-9.]+"), "Zeitschritt: dt\n1e300"));
+    p.key(anim, "r");
+    wait_for_lines(dir, "err.txt", 0);
+    const std::string message = dir.read("err.txt");
+    EXPECT_TRUE(std::regex_match(message, std::regex("step [0-9]+: the positions or energies are no longer finite numbers; "
+                                                     "the run stops at the frame before, with which the records end\n")))
+        << message;
+    const int frames = count_lines(dir.read("energie.dat"));
+    pause_for(0.5);
+    EXPECT_EQ(dir.read("err.txt"), message) << "paused: the frame is not taken again and again";
+    EXPECT_EQ(count_lines(dir.read("energie.dat")), frames);
+    EXPECT_EQ(p.window("Animation", 1), anim) << "the windows stay open";
+
+    // Sound parameters again: the run goes on from its last finite frame until 'q'.
+    dir.write("parameter.dat", sound);
+    p.key(anim, "r");
+    p.key(anim, "w");
+    wait_for_lines(dir, "energie.dat", frames);
+    p.key(anim, "q");
+    ASSERT_EQ(p.wait_exit(10), 0);
+    const std::string energies = dir.read("energie.dat");
+    const int all = count_lines(energies);
+    EXPECT_GT(all, frames);
+    EXPECT_EQ(count_lines(dir.read("film.dat")), all * (35 + 2));
+    const std::regex finite_line("(-?[0-9]+\\.[0-9]{6} ){15}-?[0-9]+\\.[0-9]{6}");
+    std::istringstream lines(energies);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, finite_line)) << line;
+    EXPECT_EQ(dir.read("err.txt"), message);
 }
 
 TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
