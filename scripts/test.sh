@@ -3,15 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
+# A display of your own (DISPLAY set) must run Xvfb with -noreset, as scripts/test-display.sh explains.
 if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 91 120); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-  export DISPLAY=":$n"
-  # A busy machine can take a while to bring the server up; the GL tests need it answering.
-  for _ in $(seq 300); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo -display ":$n" >/dev/null 2>&1 || { echo "test.sh: Xvfb on :$n did not start" >&2; exit 1; }
+  source "$root/scripts/test-display.sh"
+  trap 'kill ${test_display_pid:-} 2>/dev/null || true' EXIT
+  start_test_display
 fi
 cd "$root/build"
 ctest --output-on-failure -j2

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "build_process.hpp"
+#include "private_display.hpp"
 #include "temp_dir.hpp"
 
 // After the test framework: Xlib defines names such as None as macros.
@@ -107,6 +108,28 @@ std::vector<std::string> leftovers(const std::string& folder)
     return names;
 }
 
+// DISPLAY names this display while the object lives, for the build, xdotool and Xlib alike.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& name)
+    {
+        if (const char* old = std::getenv("DISPLAY")) old_ = old;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~OnDisplay()
+    {
+        if (old_.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", old_.c_str(), 1);
+    }
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+    std::string old_;
+};
+
 // A 30-frame marlo film in a folder named after its build, shared by the tests that only read it.
 class Video : public testing::Test {
 protected:
@@ -195,9 +218,14 @@ TEST_F(Video, FrameRangeAndChartsShapeTheVideo)
 
 // The first frame is the picture the build's Animation window shows on start (the film's first
 // frame, paused), read back from the window through the X server: every pixel, labels included.
+// The build runs on a display of this test's own: on the shared test display another test's
+// window may lie over this one, and a grab then shows that window's pixels.
 TEST_F(Video, FirstFrameIsTheBuildsAnimationWindow)
 {
-    if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test starts a build on an X display: set DISPLAY";
+    PrivateDisplay screen;
+    std::string error;
+    ASSERT_TRUE(screen.start(1280, 1024, error)) << error;
+    const OnDisplay on_screen(screen.name());
     TempDir out;
     const Outcome r = filmvideo(shell_word(film_) + " " + shell_word(out.path() + "/frames"), out.path());
     ASSERT_EQ(r.status, 0) << r.err;
