@@ -23,7 +23,7 @@ std::string output_of(const std::string& command)
 }
 }  // namespace
 
-BuildProcess::BuildProcess(const std::string& program, const std::string& dir) : pid_(fork()), running_(true)
+BuildProcess::BuildProcess(const std::string& program, const std::string& dir) : pid_(fork()), running_(pid_ > 0)
 {
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -83,6 +83,8 @@ void BuildProcess::close(unsigned long window) const
 int BuildProcess::wait_exit(double seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // No child (fork failed): never signal pid -1, which means every process of the user.
+    if (pid_ <= 0) return -1;
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= end) {
