@@ -24,7 +24,7 @@ struct RunParameters {
     int steps_per_frame;
     int run_mode;
     int write_records;
-    int step_limit;
+    std::int64_t step_limit;  // compared with step_count, which passes 2^31 in a long run
     int fix_boundary;
     int strain_boundary;
     double temp_gain, temp_target;
