@@ -89,7 +89,7 @@ bool read(RunParameters& out, std::string& error, double running_tau0)
         && labels(in, 2) && in.real(p.gravity, "gravity")
         && labels(in, 2) && steps_value(in, p.steps_per_frame)
         && labels(in, 2) && in.int_i(p.run_mode, "the run mode") && in.int_i(p.write_records, "the record switch")
-        && labels(in, 2) && in.int_i(p.step_limit, "the step limit")
+        && labels(in, 2) && in.int64_i(p.step_limit, "the step limit")
         && labels(in, 2) && in.int_i(p.fix_boundary, "the fixed-edge switch") && in.int_i(p.strain_boundary, "the strain-edge switch")
         && labels(in, 3) && in.real(p.temp_gain, "the thermostat gain") && in.real(p.temp_target, "the thermostat target")
         && labels(in, 3) && in.int_i(p.walls, "the wall switch");

@@ -204,10 +204,12 @@ void setup_playback(RunState& s, const InputTexts& texts)
     print(texts.fixrand);
     print(texts.lager);
     read_film_frame(s);
-    s.hist.energy_pos = 1;
-    s.hist.curve_pos = 1;
+    // The first frame enters the histories in slot 0 as every later frame does in the next
+    // slot; without it each chart would start from a zero entry, a vertical line at its edge.
+    store_histories(s, elongation(s));
     s.hist.ekin_ref = s.means.ekin_mean;
     s.hist.epot_ref = s.means.epot_mean;
+    advance_history_positions(s);
 }
 
 FrameOutcome idle_step(RunState& s)

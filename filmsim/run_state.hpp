@@ -12,6 +12,7 @@ struct PairParameters {
     double eps_g, sigma_g, m_g;
     double eps_r, sigma_r, m_r;
     double eps_gr, sigma_gr;
+    bool operator==(const PairParameters&) const = default;
 };
 
 // Contents of "parameter.dat", in file order.
@@ -24,11 +25,12 @@ struct RunParameters {
     int steps_per_frame;
     int run_mode;
     int write_records;
-    int step_limit;
+    std::int64_t step_limit;  // compared with step_count, which passes 2^31 in a long run
     int fix_boundary;
     int strain_boundary;
     double temp_gain, temp_target;
     int walls;
+    bool operator==(const RunParameters&) const = default;
 };
 
 // Structure of arrays so that the pair loop reads contiguous coordinates.

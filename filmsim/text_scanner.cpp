@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -207,18 +208,25 @@ bool TextScanner::word(int max_len, const char* what)
     return true;
 }
 
-bool TextScanner::try_int_i(int& out)
+bool TextScanner::try_integer(long long& out, long long lo, long long hi)
 {
     skip_space();
     if (pos_ >= text_.size()) return false;
     const char* begin = text_.c_str() + pos_;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(begin, &end, 0);  // base 0: the "%i" rules, 0x hex and leading-0 octal
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX ||
-        !token_ends(pos_ + static_cast<std::size_t>(end - begin)))
+    long long v = std::strtoll(begin, &end, 0);  // base 0: the "%i" rules, 0x hex and leading-0 octal
+    if (end == begin || errno == ERANGE || v < lo || v > hi || !token_ends(pos_ + static_cast<std::size_t>(end - begin)))
         return false;
     pos_ += static_cast<std::size_t>(end - begin);
+    out = v;
+    return true;
+}
+
+bool TextScanner::try_int_i(int& out)
+{
+    long long v = 0;
+    if (!try_integer(v, INT_MIN, INT_MAX)) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -227,6 +235,14 @@ bool TextScanner::int_i(int& out, const char* what)
 {
     if (try_int_i(out)) return true;
     return missing(what);
+}
+
+bool TextScanner::int64_i(std::int64_t& out, const char* what)
+{
+    long long v = 0;
+    if (!try_integer(v, INT64_MIN, INT64_MAX)) return missing(what);
+    out = v;
+    return true;
 }
 
 bool TextScanner::int_i_same_line(int& out, const char* what)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Reads whitespace-separated tokens of one small input file with the rules of the C library's
@@ -15,6 +16,8 @@ public:
 
     bool word(int max_len, const char* what);
     bool int_i(int& out, const char* what);
+    // The same rules for a count that can pass 2^31.
+    bool int64_i(std::int64_t& out, const char* what);
     bool real(double& out, const char* what);
     // One character, which must not be one that can begin a number (a digit, sign or point).
     bool letter(char& out, const char* what);
@@ -42,6 +45,7 @@ public:
 
 private:
     void skip_space();
+    bool try_integer(long long& out, long long lo, long long hi);
     bool token_ends(std::size_t at) const;
     std::string next_token() const;
     bool missing(const char* what);

@@ -142,7 +142,12 @@ void TForm1::Button5Click() { PlayFilm(QStringLiteral("quenby")); }
 
 void TForm1::PlayFilm(const QString& directory)
 {
-    const FilmStartResult result = StartFilmBuild(directory);
+    FilmStartResult result = StartFilmBuild(directory);
+    if (result.outcome == FilmStart::FilmEmpty) {
+        if (OfferRecording(directory, RecordingOffer::EmptyFilm))
+            return;
+        result = StartFilmBuild(directory, true);
+    }
     if (result.outcome == FilmStart::Started)
         return;
 
@@ -166,8 +171,16 @@ void TForm1::PlayFilm(const QString& directory)
                                 "or make it executable with \"chmod +x %1\".")
                      .arg(program, here);
         break;
+    case FilmStart::ParametersRefused:
+        text = QStringLiteral("Film %1 cannot be started.").arg(directory);
+        advice = QStringLiteral("Its build would stop at once: %1\n\n"
+                                "After the two label words of its ninth group, \"parameter.dat\" holds the "
+                                "run mode: 1 simulates, any other whole number plays \"film.dat\" back. "
+                                "See Help > Contents, \"Files of a film folder\".")
+                     .arg(result.detail);
+        break;
     case FilmStart::NotRecorded:
-        if (OfferRecording(directory))
+        if (OfferRecording(directory, RecordingOffer::NoFilm))
             return;
         caption = QStringLiteral("Film not recorded");
         text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
@@ -184,6 +197,7 @@ void TForm1::PlayFilm(const QString& directory)
                      .arg(program, here, result.detail);
         break;
     case FilmStart::Started:
+    case FilmStart::FilmEmpty:
         break;
     }
     QMessageBox message(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
@@ -192,24 +206,39 @@ void TForm1::PlayFilm(const QString& directory)
     message.exec();
 }
 
-bool TForm1::OfferRecording(const QString& directory)
+bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
 {
     const std::optional<FilmRecipe> recipe = BuiltInRecipe(directory);
     if (recorderProgram.isEmpty() || !recipe)
         return false;
 
-    QMessageBox offer(QMessageBox::NoIcon, QStringLiteral("Film not recorded"),
-                      QStringLiteral("Film %1 has not been recorded yet.").arg(directory), QMessageBox::Cancel, this);
-    offer.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
-                                            "Record it now? That runs the simulation of its %2 frames, "
-                                            "which takes from a few seconds to a minute.")
-                                 .arg(QDir(directory).absolutePath())
-                                 .arg(recipe->frames));
-    offer.setStyleSheet(WideMessage);
-    QPushButton* record = offer.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
-    offer.setDefaultButton(record);
-    offer.exec();
-    if (offer.clickedButton() != record)
+    const QString folder = QDir(directory).absolutePath();
+    const QString recordTime = QStringLiteral("runs the simulation of its %1 frames, which takes from a few "
+                                              "seconds to a minute.")
+                                   .arg(recipe->frames);
+    QMessageBox question(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel, this);
+    QPushButton* play = nullptr;
+    if (offer == RecordingOffer::NoFilm) {
+        question.setWindowTitle(QStringLiteral("Film not recorded"));
+        question.setText(QStringLiteral("Film %1 has not been recorded yet.").arg(directory));
+        question.setInformativeText(
+            QStringLiteral("Its folder %1 holds no \"film.dat\".\n\nRecord it now? That %2").arg(folder, recordTime));
+    } else {
+        question.setWindowTitle(QStringLiteral("Film empty"));
+        question.setText(QStringLiteral("Film %1 holds no frames.").arg(directory));
+        question.setInformativeText(QStringLiteral("Its \"film.dat\" in %1 is empty, as a recording stopped at "
+                                                   "its start leaves it.\n\nPlay shows the crystal at rest, "
+                                                   "paused. Record %2")
+                                        .arg(folder, recordTime));
+        play = question.addButton(QStringLiteral("Play"), QMessageBox::AcceptRole);
+    }
+    question.setStyleSheet(WideMessage);
+    QPushButton* record = question.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
+    question.setDefaultButton(record);
+    question.exec();
+    if (play && question.clickedButton() == play)
+        return false;
+    if (question.clickedButton() != record)
         return true;
 
     const RecordingResult result = RecordFilm(directory, *recipe, recorderProgram, this);

@@ -30,9 +30,11 @@ private:
     void CreateKeyHints(QWidget* client);
     void CreateMainMenu();
     void PlayFilm(const QString& directory);
-    // For a film not recorded yet: offers to record it and plays it once recorded. False when
-    // there is no recorder or recipe to offer.
-    bool OfferRecording(const QString& directory);
+    enum class RecordingOffer { NoFilm, EmptyFilm };
+    // For a film without frames: offers to record it and plays it once recorded; for an empty
+    // film also to play it as it is. False when there is no recorder or recipe to offer, or
+    // when Play was chosen: the caller then goes on as without the offer.
+    bool OfferRecording(const QString& directory, RecordingOffer offer);
 
     TFrmInfoBox FrmInfoBox;
     HelpWindow Help{this};

@@ -1,6 +1,6 @@
 #include "input_files.hpp"
 
-std::string parameter_text(int run_mode, int write_records, int steps_per_frame, int step_limit)
+std::string parameter_text(int run_mode, int write_records, int steps_per_frame, long long step_limit)
 {
     return "Einheiten: m0 sigma0 eps0\n1.0e-25 2.5e-10 1.0e-20\n"
            "g-g: eps,sigma m\n0.2 1.2 1.0\n"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <regex>
 
@@ -52,7 +52,7 @@ TEST(Parameters, OnlyTheCountOfLabelWordsMatters)
     ASSERT_TRUE(read_parameters(a, error)) << error;
     dir.write("parameter.dat", parameter_text(1, 1, 20, 600));
     ASSERT_TRUE(read_parameters(b, error)) << error;
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_TRUE(a == b);
 }
 
 TEST(Parameters, IntegersFollowTheRulesOfPercentI)
@@ -66,6 +66,68 @@ TEST(Parameters, IntegersFollowTheRulesOfPercentI)
     ASSERT_TRUE(read_parameters(p, error)) << error;
     EXPECT_EQ(p.steps_per_frame, 8);
     EXPECT_EQ(p.step_limit, 30);
+}
+
+// The launcher reads the run mode on its own to know whether a build needs a film; these are
+// the answers its reading must give too.
+TEST(Parameters, RunModeIsAWholeNumberByTheRulesOfPercentI)
+{
+    const struct {
+        const char* text;
+        int run_mode;         // when read
+        const char* message;  // when refused
+    } cases[] = {
+        {"1", 1, nullptr},
+        {"+1", 1, nullptr},
+        {"01", 1, nullptr},
+        {"0x1", 1, nullptr},
+        {" \t1", 1, nullptr},
+        {"0", 0, nullptr},
+        {"2", 2, nullptr},
+        {"-1", -1, nullptr},
+        {"010", 8, nullptr},
+        {"1.0", 0, "parameter.dat: line 18: the run mode expected, found \"1.0\""},
+        {"x", 0, "parameter.dat: line 18: the run mode expected, found \"x\""},
+        {"08", 0, "parameter.dat: line 18: the run mode expected, found \"08\""},
+        {"2147483648", 0, "parameter.dat: line 18: the run mode expected"},
+        {"1\xFF", 0, "parameter.dat: line 18: byte 0xFF, read as the end of the file, stands where the record switch belongs"},
+        // The record switch moves into the run mode's place, and a label into the switch's.
+        {"", 0, "parameter.dat: line 19: the record switch expected, found \"Schrittgrenze:\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("parameter.dat", replace(parameter_text(7, 0), "\n7 0\n", std::string("\n") + c.text + " 0\n"));
+        RunParameters p{};
+        std::string error;
+        const bool read = read_parameters(p, error);
+        EXPECT_EQ(read, c.message == nullptr) << c.text << ": " << error;
+        if (read)
+            EXPECT_EQ(p.run_mode, c.run_mode) << c.text;
+        else
+            EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << ": " << error;
+    }
+}
+
+TEST(Parameters, StepLimitIsASixtyFourBitCount)
+{
+    const struct {
+        const char* text;
+        std::int64_t limit;
+    } read[] = {{"2147483650", 2147483650LL}, {"4294967306", 4294967306LL}, {"0x7fffffffffffffff", INT64_MAX}, {"-3", -3}};
+    for (const auto& c : read) {
+        TempDir dir;
+        dir.write("parameter.dat", replace(parameter_text(), "Schrittgrenze: n\n0", std::string("Schrittgrenze: n\n") + c.text));
+        RunParameters p{};
+        std::string error;
+        ASSERT_TRUE(read_parameters(p, error)) << c.text << ": " << error;
+        EXPECT_EQ(p.step_limit, c.limit) << c.text;
+    }
+    TempDir dir;
+    dir.write("parameter.dat", replace(parameter_text(), "Schrittgrenze: n\n0", "Schrittgrenze: n\n9223372036854775808"));
+    RunParameters p{};
+    std::string error;
+    EXPECT_FALSE(read_parameters(p, error));
+    EXPECT_EQ(error, "parameter.dat: line 20: the step limit expected, found \"9223372036854775808\"");
 }
 
 TEST(Parameters, DerivedUnitsFollowFromTheReferenceValues)

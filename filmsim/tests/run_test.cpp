@@ -164,6 +164,7 @@ TEST(Run, PlaybackShowsTheRecordedRun)
 {
     TempDir dir;
     write_inputs(dir, parameter_text(1, 1, 10, 50));
+    auto recorded = std::make_unique<Histories>();
     {
         auto rec = start();
         on_key(*rec, 'w');
@@ -171,6 +172,7 @@ TEST(Run, PlaybackShowsTheRecordedRun)
         while (idle_step(*rec) == FrameOutcome::go_on) {
         }
         close_records(*rec);
+        *recorded = rec->hist;
     }
     const std::string energies = dir.read("energie.dat");
     ASSERT_EQ(count_lines(energies), 5);
@@ -182,17 +184,31 @@ TEST(Run, PlaybackShowsTheRecordedRun)
     EXPECT_NE(console.rfind("nullagen gelesen!"), console.find("nullagen gelesen!"));
     EXPECT_EQ(console.find("nl="), std::string::npos);
     EXPECT_EQ(s->hist.energy_pos, 1);
+    EXPECT_EQ(s->hist.curve_pos, 1);
     EXPECT_EQ(s->step_count, 10);
     EXPECT_EQ(s->hist.ekin_ref, s->means.ekin_mean);
+    EXPECT_EQ(s->hist.epot_ref, s->means.epot_mean);
+    // The first frame is in slot 0 of every history, its elongation from its positions.
+    EXPECT_NE(s->hist.ekin_hist[0], 0.0);
+    EXPECT_EQ(s->hist.ekin_hist[0], s->means.ekin_mean);
+    EXPECT_EQ(s->hist.epot_hist[0], s->means.epot_mean);
+    EXPECT_EQ(s->hist.load_hist[0], s->means.load_mean);
+    EXPECT_EQ(s->hist.elong_hist[0], s->atoms.x[2] - s->atoms.x[0] - s->nl);
     EXPECT_EQ(s->control.control_mode, 0);
     EXPECT_EQ(s->paused, 1);
 
     on_key(*s, 'w');
     for (int k = 0; k < 4; ++k) idle_step(*s);
     EXPECT_EQ(s->paused, 0);
-    EXPECT_EQ(s->hist.ekin_hist[0], 0.0) << "the first frame is not stored";
     EXPECT_EQ(s->step_count, 50);
     EXPECT_EQ(s->hist.energy_pos, 5);
+    // The charts of the playback hold what the recording's held, slot by slot, to the six
+    // decimals of the film.
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_NEAR(s->hist.ekin_hist[k], recorded->ekin_hist[k], 5e-7) << k;
+        EXPECT_NEAR(s->hist.epot_hist[k], recorded->epot_hist[k], 5e-7) << k;
+        EXPECT_NEAR(s->hist.load_hist[k], recorded->load_hist[k], 5e-7) << k;
+    }
     // The last frame's load against the elongation of its positions.
     EXPECT_NEAR(s->hist.load_hist[4], s->means.load_mean, 1e-12);
     EXPECT_NEAR(s->hist.elong_hist[4], s->atoms.x[2] - s->atoms.x[0] - s->nl, 1e-12);
@@ -374,6 +390,30 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
         EXPECT_EQ(count_lines(next_energies), count_lines(energies) + 1) << c.name;
         const std::string last_line = next_energies.substr(energies.size());
         EXPECT_TRUE(std::regex_match(last_line, std::regex("(-?[0-9]+\\.[0-9]{6} ){15}-?[0-9]+\\.[0-9]{6}\n"))) << c.name << ": " << last_line;
+    }
+}
+
+TEST(Run, StepLimitsBeyondTwoToTheThirtyFirstAreMetAndNeverWrap)
+{
+    const struct {
+        long long limit;
+        std::int64_t step_count;  // before the frame of 10 steps
+        FrameOutcome outcome;
+    } cases[] = {
+        {2147483650LL, 2147483640, FrameOutcome::end},
+        {2147483650LL, 2147483630, FrameOutcome::go_on},
+        // Cut to 32 bits this limit would be 10, met by the very first frame.
+        {4294967306LL, 0, FrameOutcome::go_on},
+        {4294967306LL, 4294967296LL, FrameOutcome::end},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_inputs(dir, parameter_text(1, 0, 10, c.limit));
+        auto s = start();
+        on_key(*s, 'w');
+        s->step_count = c.step_count;
+        EXPECT_EQ(idle_step(*s), c.outcome) << c.limit << " from " << c.step_count;
+        EXPECT_EQ(s->step_count, c.step_count + 10);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "film_start.h"
 #include "film_window.h"
 #include "help_window.h"
+#include "parameter_file.h"
 #include "modal_handler.h"
 
 #include <QAction>
@@ -49,16 +50,8 @@ void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(file.permissions() | extra));
 }
 
-// A playable film folder: the stand-in build and a recorded film.
-void MakeFilmFolder(const QDir& work, const QString& film)
-{
-    QVERIFY(work.mkpath(film));
-    WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
-    WriteFile(work.filePath(film + "/film.dat"), "0.000000\t0\t0\t0\n");
-}
-
 // "parameter.dat" as the films have it, with the given run mode.
-QByteArray Parameters(const char* runMode)
+QByteArray Parameters(const QByteArray& runMode)
 {
     return QByteArray("Einheiten: m0 sigma0 eps0\n1.0e-25 2.5e-10 1.0e-20\n"
                       "g-g: eps_g,sigma_g m_g\n0.2 1.2 1.0\nr-r: eps_r,sigma_r,m_r\n0.2 1.2 1.0\n"
@@ -66,6 +59,15 @@ QByteArray Parameters(const char* runMode)
                       "Schwerkraft: g\n0.0\nSchritte/Bild: n\n20\nModus(1=simulieren): Schreiben(1=ja)\n")
         + runMode + " 0\nSchrittgrenze: n\n0\nFixrand: Dehnrand\n0 0\nThermostat: gain target\n0.5 0.09\n"
                     "Waende: an/aus (1=an)\n0\n";
+}
+
+// A playable film folder: the stand-in build, parameters for a playback and a recorded film.
+void MakeFilmFolder(const QDir& work, const QString& film)
+{
+    QVERIFY(work.mkpath(film));
+    WriteFile(work.filePath(film + '/' + film), StandInScript, QFile::ExeOwner);
+    WriteFile(work.filePath(film + "/parameter.dat"), Parameters("0"));
+    WriteFile(work.filePath(film + "/film.dat"), "0.000000\t0\t0\t0\n");
 }
 
 // What a message box showed: caption, text and the informative text.
@@ -132,6 +134,8 @@ private slots:
     void playSaysWhyAFilmCannotStart_data();
     void playSaysWhyAFilmCannotStart();
     void simulatingFolderNeedsNoFilm();
+    void emptyFilmPlays_data();
+    void emptyFilmPlays();
     void runModeFromParameters_data();
     void runModeFromParameters();
     void exitStatus_data();
@@ -373,8 +377,12 @@ void Form1Test::playSaysWhyAFilmCannotStart_data()
     const QStringList notRecorded{"film.dat", "bash scripts/run.sh", "filmrec", "Recording a film"};
     QTest::newRow("no film.dat") << "Button1" << "tovik" << "no film" << "Film not recorded"
                                  << "Film tovik has not been recorded yet." << notRecorded;
-    QTest::newRow("empty film.dat") << "Button4" << "pembly" << "empty film" << "Film not recorded"
-                                    << "Film pembly has not been recorded yet." << notRecorded;
+    QTest::newRow("run mode 1.0") << "Button4" << "pembly" << "run mode 1.0" << "Error" << "Film pembly cannot be started."
+                                  << QStringList{"pembly/parameter.dat: line 18: the run mode expected, found \"1.0\"",
+                                                 "Files of a film folder"};
+    QTest::newRow("no parameter.dat") << "Button1" << "tovik" << "no parameters" << "Error"
+                                      << "Film tovik cannot be started."
+                                      << QStringList{"tovik/parameter.dat: cannot be opened"};
     QTest::newRow("film.dat is a folder") << "Button3" << "sadrel" << "film folder" << "Film not recorded"
                                           << "Film sadrel has not been recorded yet." << notRecorded;
     QTest::newRow("build not executable") << "Button2" << "marlo" << "no execute" << "Error"
@@ -397,8 +405,10 @@ void Form1Test::playSaysWhyAFilmCannotStart()
     MakeFilmFolder(QDir(work.path()), film);
     if (damage == "no film") {
         QVERIFY(QFile::remove(folder.filePath("film.dat")));
-    } else if (damage == "empty film") {
-        WriteFile(folder.filePath("film.dat"), {});
+    } else if (damage == "run mode 1.0") {
+        WriteFile(folder.filePath("parameter.dat"), Parameters("1.0"));
+    } else if (damage == "no parameters") {
+        QVERIFY(QFile::remove(folder.filePath("parameter.dat")));
     } else if (damage == "film folder") {
         QVERIFY(QFile::remove(folder.filePath("film.dat")));
         QVERIFY(folder.mkdir("film.dat"));
@@ -445,28 +455,122 @@ void Form1Test::simulatingFolderNeedsNoFilm()
     QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 1);
 }
 
+void Form1Test::emptyFilmPlays_data()
+{
+    QTest::addColumn<bool>("recorder");
+    QTest::addColumn<QString>("answer");  // the button pressed in the offer; "" when none comes
+    QTest::addColumn<bool>("started");
+    QTest::newRow("no recorder: plays at once") << false << "" << true;
+    QTest::newRow("offer answered with Play") << true << "Play" << true;
+    QTest::newRow("offer answered with Cancel") << true << "Cancel" << false;
+}
+
+void Form1Test::emptyFilmPlays()
+{
+    QFETCH(bool, recorder);
+    QFETCH(QString, answer);
+    QFETCH(bool, started);
+    MakeFilmFolder(QDir(work.path()), "marlo");
+    WriteFile(work.filePath("marlo/film.dat"), {});
+    TForm1 form;
+    form.SetRecorderProgram(recorder ? QString(FILMREC) : QString());
+    form.show();
+
+    QList<Shown> seen;
+    QStringList buttons;
+    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
+        seen.append({box.windowTitle(), box.text(), box.informativeText()});
+        for (QAbstractButton* button : box.buttons()) {
+            buttons << button->text();
+            if (button->text() == answer)
+                button->click();
+        }
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    if (answer.isEmpty()) {
+        QVERIFY(seen.isEmpty());
+    } else {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].caption, QString("Film empty"));
+        QCOMPARE(seen[0].text, QString("Film marlo holds no frames."));
+        QVERIFY2(seen[0].advice.contains("crystal at rest") && seen[0].advice.contains("6600 frames"),
+                 qPrintable(seen[0].advice));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Play", "Record"}));
+    }
+    const QString folder = work.filePath("marlo");
+    if (started) {
+        QTRY_COMPARE(FilesStartingWith(folder, "started.").size(), 1);
+        WriteFile(folder + "/release", {});
+        QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(FilesStartingWith(folder, "started.").isEmpty());
+    }
+    QCOMPARE(QFileInfo(folder + "/film.dat").size(), 0);
+}
+
 void Form1Test::runModeFromParameters_data()
 {
-    QTest::addColumn<QByteArray>("parameters");  // "-" for no file at all
-    QTest::addColumn<bool>("playsBack");
-    QTest::newRow("run mode 0") << Parameters("0") << true;
-    QTest::newRow("run mode 2") << Parameters("2") << true;
-    QTest::newRow("run mode 1") << Parameters("1") << false;
-    QTest::newRow("run mode 1, lines joined") << Parameters("1").replace('\n', ' ') << false;
-    QTest::newRow("run mode 1.0 is not 1") << Parameters("1.0") << true;
-    QTest::newRow("cut before the run mode") << Parameters("1").left(200) << true;
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("missing") << QByteArray("-") << true;
+    // The same texts give the same answer as the build's own reading of "parameter.dat".
+    QTest::addColumn<QByteArray>("parameters");  // "-" for no file at all, "/" for a folder
+    QTest::addColumn<int>("mode");               // a FilmRunMode
+    QTest::addColumn<QString>("problem");        // the start of the fault, when refused
+    const int simulates = int(FilmRunMode::Simulates), playsBack = int(FilmRunMode::PlaysBack);
+    const int refused = int(FilmRunMode::Refused);
+    const QString runMode = "film/parameter.dat: line 18: ";
+    QTest::newRow("1") << Parameters("1") << simulates << "";
+    QTest::newRow("+1") << Parameters("+1") << simulates << "";
+    QTest::newRow("01, octal") << Parameters("01") << simulates << "";
+    QTest::newRow("0x1, hexadecimal") << Parameters("0x1") << simulates << "";
+    QTest::newRow("blank before 1") << Parameters(" \t1") << simulates << "";
+    QTest::newRow("1, lines joined") << Parameters("1").replace('\n', ' ') << simulates << "";
+    QTest::newRow("0") << Parameters("0") << playsBack << "";
+    QTest::newRow("2") << Parameters("2") << playsBack << "";
+    QTest::newRow("-1") << Parameters("-1") << playsBack << "";
+    QTest::newRow("010, octal eight") << Parameters("010") << playsBack << "";
+    QTest::newRow("1.0") << Parameters("1.0") << refused << runMode + "the run mode expected, found \"1.0\"";
+    QTest::newRow("x") << Parameters("x") << refused << runMode + "the run mode expected, found \"x\"";
+    QTest::newRow("08, no octal digit") << Parameters("08") << refused << runMode + "the run mode expected, found \"08\"";
+    QTest::newRow("2^31") << Parameters("2147483648") << refused << runMode + "the run mode expected";
+    QTest::newRow("1 and byte 0xFF") << Parameters("1\xFF") << refused
+                                     << runMode + "byte 0xFF, read as the end of the file, stands where the record switch belongs";
+    // The record switch moves into the run mode's place, and a label into the switch's.
+    QTest::newRow("empty run mode") << Parameters("") << refused
+                                    << "film/parameter.dat: line 19: the record switch expected, found \"Schrittgrenze:\"";
+    QTest::newRow("cut before the run mode") << Parameters("").left(Parameters("").indexOf(" 0\nSchrittgrenze")) << refused
+                                             << "film/parameter.dat: line 17: ends before the run mode";
+    QTest::newRow("decimal comma before it") << Parameters("1").replace("0.01", "0,01") << refused
+                                             << "film/parameter.dat: line 10: dt expected, found \"0,01\"";
+    QTest::newRow("label of 40 characters") << Parameters("1").replace("Zeitschritt:", QByteArray(40, 'Z')) << refused
+                                            << "film/parameter.dat: line 9: label word longer than 39 characters";
+    QTest::newRow("cut before the walls") << Parameters("1").chopped(2) << refused
+                                          << "film/parameter.dat: line 25: ends before the wall switch";
+    QTest::newRow("step limit beyond 2^32") << Parameters("1").replace("Schrittgrenze: n\n0", "Schrittgrenze: n\n4294967296")
+                                            << simulates << "";
+    QTest::newRow("empty file") << QByteArray() << refused << "film/parameter.dat: line 1: ends before a label word";
+    QTest::newRow("missing") << QByteArray("-") << refused << "film/parameter.dat: cannot be opened";
+    QTest::newRow("a folder") << QByteArray("/") << refused << "film/parameter.dat: is not a regular file";
 }
 
 void Form1Test::runModeFromParameters()
 {
     QFETCH(QByteArray, parameters);
-    QFETCH(bool, playsBack);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
     QVERIFY(QDir(work.path()).mkdir("film"));
-    if (parameters != "-")
+    if (parameters == "/")
+        QVERIFY(QDir(work.path()).mkdir("film/parameter.dat"));
+    else if (parameters != "-")
         WriteFile(work.filePath("film/parameter.dat"), parameters);
-    QCOMPARE(FilmPlaysBack("film"), playsBack);
+    const RunModeReading reading = ReadFilmRunMode("film");
+    QCOMPARE(int(reading.mode), mode);
+    if (problem.isEmpty())
+        QVERIFY2(reading.problem.isEmpty(), qPrintable(reading.problem));
+    else
+        QVERIFY2(reading.problem.startsWith(problem), qPrintable(reading.problem));
 }
 
 void Form1Test::exitStatus_data()
@@ -498,8 +602,10 @@ void MakeUnrecordedMarlo(const QDir& work)
 {
     MakeFilmFolder(work, "marlo");
     QVERIFY(QFile::remove(work.filePath("marlo/film.dat")));
-    for (const QString& input : QDir(FILMS_DIR "/marlo").entryList({"*.dat"}, QDir::Files))
+    for (const QString& input : QDir(FILMS_DIR "/marlo").entryList({"*.dat"}, QDir::Files)) {
+        QFile::remove(work.filePath("marlo/" + input));
         QVERIFY(QFile::copy(FILMS_DIR "/marlo/" + input, work.filePath("marlo/" + input)));
+    }
 }
 
 QStringList Scratch(const QDir& work)
