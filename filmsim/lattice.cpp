@@ -184,11 +184,11 @@ bool read_index_set(RunState& s, const char* file, int capacity, int* table, int
 }
 }  // namespace
 
-bool read_lattice(RunState& s, std::string& console, std::string& error)
+bool read_lattice(RunState& s, std::string& console, std::string& error, const char* file)
 {
     TextScanner in;
     LatticeHead head;
-    if (!in.open("nullage.dat") || !read_head(in, head)) {
+    if (!in.open(file) || !read_head(in, head)) {
         error = in.error();
         return false;
     }

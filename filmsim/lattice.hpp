@@ -7,7 +7,8 @@
 // run state only when the file is sound, and appends its console lines to `console` instead
 // of printing them, so that start-up can check every input before it shows anything.
 // On a fault `error` names the file and what is wrong.
-bool read_lattice(RunState& s, std::string& console, std::string& error);
+// `file` is "nullage.dat" of the working directory for a run; the tools name a film folder's.
+bool read_lattice(RunState& s, std::string& console, std::string& error, const char* file = "nullage.dat");
 bool read_lastrand(RunState& s, std::string& console, std::string& error);
 bool read_dehnrand(RunState& s, std::string& console, std::string& error);
 bool read_fixrand(RunState& s, std::string& console, std::string& error);

@@ -61,7 +61,7 @@ bool simulate_frame(RunState& s)
 void playback_frame(RunState& s)
 {
     wrap_history_positions(s);
-    read_film_frame(s);
+    play_film_frame(s);
     store_histories(s, elongation(s));
     update_plot_references(s);
     advance_history_positions(s);
@@ -169,7 +169,7 @@ void setup_playback(RunState& s, const InputTexts& texts)
     print(texts.dehnrand);
     print(texts.fixrand);
     print(texts.lager);
-    read_film_frame(s);
+    play_film_frame(s);
     s.hist.energy_pos = 1;
     s.hist.curve_pos = 1;
     s.hist.ekin_ref = s.means.ekin_mean;
