@@ -203,8 +203,7 @@ bool TForm1::OfferRecording(const QString& directory)
     offer.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
                                             "Record it now? That runs the simulation of its %2 frames, "
                                             "which takes from a few seconds to a minute.")
-                                 .arg(QDir(directory).absolutePath())
-                                 .arg(recipe->frames));
+                                 .arg(QDir(directory).absolutePath(), QString::number(recipe->frames)));
     offer.setStyleSheet(WideMessage);
     QPushButton* record = offer.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
     offer.setDefaultButton(record);

@@ -140,6 +140,7 @@ private slots:
     void failedRecordingLeavesTheFolderAsItWas_data();
     void failedRecordingLeavesTheFolderAsItWas();
     void cancelledRecordingLeavesTheFolderAsItWas();
+    void recordingRefusesARecordThatIsNoFile();
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
     void infoShowsInfoBoxModally();
@@ -574,6 +575,9 @@ void Form1Test::failedRecordingLeavesTheFolderAsItWas()
     QFETCH(QString, reason);
     const QDir dir(work.path());
     MakeUnrecordedMarlo(dir);
+    // What a launcher killed while recording leaves: the next recording removes it.
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir(".recording-AbC123"));
+    WriteFile(dir.filePath("marlo/.recording-AbC123/energie.dat"), "from a killed launcher\n");
     const QString program = dir.filePath("stand-in-filmrec");
     if (!recorder.isEmpty())
         WriteFile(program, recorder, QFile::ExeOwner);
@@ -635,6 +639,44 @@ void Form1Test::cancelledRecordingLeavesTheFolderAsItWas()
     QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
     QVERIFY(Scratch(dir).isEmpty());
     QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
+}
+
+void Form1Test::recordingRefusesARecordThatIsNoFile()
+{
+    // A folder path holding "%1" and "%2" comes out in the texts as it is.
+    QVERIFY(QDir(work.path()).mkdir("films %1 %2"));
+    const QDir dir(QDir(work.path()).filePath("films %1 %2"));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    MakeUnrecordedMarlo(dir);
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir("film.dat"));
+    WriteFile(dir.filePath("marlo/energie.dat"), "older log\n");
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList seen;
+    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
+                button->click();
+                return seen.size() == 4;
+            }
+        }
+        box.close();
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(seen.size(), 4);
+    QVERIFY2(seen[1].contains(QDir("marlo").absolutePath() + " holds no") && seen[1].contains("its 6600 frames"),
+             qPrintable(seen[1]));
+    QVERIFY2(seen[3].contains("marlo/film.dat\" is a folder, not a record"), qPrintable(seen[3]));
+    QFile log(dir.filePath("marlo/energie.dat"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("older log\n"));
+    QVERIFY(QFileInfo(dir.filePath("marlo/film.dat")).isDir());
+    QVERIFY(Scratch(dir).isEmpty());
 }
 
 void Form1Test::contentsAndF1OpenHelp_data()
