@@ -219,6 +219,13 @@ bool read_lattice(RunState& s, std::string& console, std::string& error, const c
     double mges = 0;
     int last_number = 0;
     for (int i = 0; i < nt; ++i) {
+        // The count is the last line's number: when the lines run out first, that is the fault.
+        if (in.at_end()) {
+            in.fail_at(count_line, "the last atom line is numbered " + std::to_string(nt) + ", but the file holds " +
+                                       std::to_string(i) + " atom lines");
+            error = in.error();
+            return false;
+        }
         if (!in.int_i(last_number, "an atom number") || !in.letter(farbe[i], "a species letter") ||
             !in.real(x[i], "an x position") || !in.real(y[i], "a y position")) {
             error = in.error();
