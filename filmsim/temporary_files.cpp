@@ -49,6 +49,8 @@ void remove_stale_temporaries(const std::string& folder, const std::string& pref
 {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
+    // Removed after the listing, not during it; a folder holding more than 16 leftovers loses
+    // the rest at the next run.
     std::string stale[16];
     int n = 0;
     while (dirent* e = ::readdir(d)) {
