@@ -54,7 +54,7 @@ KeyOutcome on_key(RunState& s, unsigned char key)
     case 'r': reload_parameters(s); break;
     case 'n':
         // Only a playback has the film open for reading.
-        if (s.par.run_mode != 1 && s.film_file) read_film_frame(s);
+        if (s.par.run_mode != 1 && s.film_file) play_film_frame(s);
         break;
     case 'V':
         h.ekin_scale *= 10;

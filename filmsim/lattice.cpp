@@ -170,11 +170,11 @@ bool read_index_set(RunState& s, const char* file, int capacity, int* table, int
 }
 }  // namespace
 
-bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed)
+bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed, const char* file)
 {
     TextScanner in;
     LatticeHead head;
-    if (!in.open("nullage.dat") || !read_head(in, head)) {
+    if (!in.open(file) || !read_head(in, head)) {
         error = in.error();
         return false;
     }
@@ -206,6 +206,13 @@ bool read_lattice(RunState& s, std::string& console, std::string& error, bool wi
     double mges = 0;
     int last_number = 0;
     for (int i = 0; i < nt; ++i) {
+        // The count is the last line's number: when the lines run out first, that is the fault.
+        if (in.at_end()) {
+            in.fail_at(count_line, "the last atom line is numbered " + std::to_string(nt) + ", but the file holds " +
+                                       std::to_string(i) + " atom lines");
+            error = in.error();
+            return false;
+        }
         if (!in.int_i(last_number, "an atom number") || !in.letter(farbe[i], "a species letter") ||
             !in.real(x[i], "an x position") || !in.real(y[i], "a y position")) {
             error = in.error();

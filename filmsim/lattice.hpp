@@ -8,8 +8,10 @@
 // of printing them, so that start-up can check every input before it shows anything.
 // On a fault `error` names the file and what is wrong.
 // `windowed`: the box becomes the Animation window, so it must give a window that X can make;
-// the headless recorder shows nothing and takes any box.
-bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed = true);
+// the headless recorder and the tools show nothing and take any box. `file` is "nullage.dat" of
+// the working directory for a run; the tools name a film folder's.
+bool read_lattice(RunState& s, std::string& console, std::string& error, bool windowed = true,
+                  const char* file = "nullage.dat");
 bool read_lastrand(RunState& s, std::string& console, std::string& error);
 bool read_dehnrand(RunState& s, std::string& console, std::string& error);
 bool read_fixrand(RunState& s, std::string& console, std::string& error);

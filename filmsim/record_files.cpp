@@ -102,28 +102,30 @@ void close_record_file(RecordFile& f)
     f.fd = -1;
 }
 
-std::FILE* open_film_for_playback(std::string& error)
+std::FILE* open_film_for_playback(std::string& error) { return open_record_for_reading("film.dat", error); }
+
+std::FILE* open_record_for_reading(const char* name, std::string& error)
 {
     // Named like the inputs' refusals: "is a FIFO", "is a directory"; never opened, never waited on.
-    if (const std::string problem = regular_file_problem("film.dat"); !problem.empty()) {
-        error = "film.dat: " + problem;
+    if (const std::string problem = regular_file_problem(name); !problem.empty()) {
+        error = std::string(name) + ": " + problem;
         return nullptr;
     }
-    const int fd = ::open("film.dat", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("film.dat: cannot be opened (") + std::strerror(errno) + ")";
+        error = std::string(name) + ": cannot be opened (" + std::strerror(errno) + ")";
         return nullptr;
     }
     struct stat st;
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "film.dat: is not a regular file; there is no film to play back";
+        error = std::string(name) + ": is not a regular file";
     } else if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error = std::string("film.dat: cannot be opened (") + std::strerror(errno) + ")";
+        error = std::string(name) + ": cannot be opened (" + std::strerror(errno) + ")";
     } else if (std::FILE* f = ::fdopen(fd, "r")) {
         return f;
     } else {
-        error = std::string("film.dat: cannot be opened (") + std::strerror(errno) + ")";
+        error = std::string(name) + ": cannot be opened (" + std::strerror(errno) + ")";
     }
     ::close(fd);
     return nullptr;

@@ -28,3 +28,5 @@ void close_record_file(RecordFile& f);
 // "film.dat" opened for playback; null, with the cause in `error`, when it cannot be read or is
 // not a regular file (a directory would read as an empty film, a FIFO would block the start).
 std::FILE* open_film_for_playback(std::string& error);
+// The same for any record to read ("film.dat" or "energie.dat" of a film folder).
+std::FILE* open_record_for_reading(const char* name, std::string& error);

@@ -89,38 +89,38 @@ bool record_values_finite(const RunState& s)
 namespace {
 enum class LineRead { whole, end, too_long };
 
-// The next line of the film into b.line, without its line end; `end` when the file ends
-// before a line end, which inside a frame means the frame was cut off.
-LineRead read_line(std::FILE* f, FilmFrameBuffer& b, std::size_t& length)
+// The next line of a record into `line` (room for `room` characters), without its line end;
+// `end` when the file ends before a line end, which inside a frame means the frame was cut off.
+LineRead read_line(std::FILE* f, char* line, std::size_t room, std::int64_t& lines_read, std::size_t& length)
 {
     length = 0;
     for (;;) {
         const int c = std::getc(f);
         if (c == EOF) return LineRead::end;
-        b.lines_read += c == '\n';
+        lines_read += c == '\n';
         if (c == '\n') return LineRead::whole;
-        if (length + 1 == sizeof b.line) {
-            b.lines_read += 1;
+        if (length + 1 == room) {
+            lines_read += 1;
             return LineRead::too_long;
         }
-        b.line[length++] = static_cast<char>(c);
+        line[length++] = static_cast<char>(c);
     }
 }
 
-constexpr int most_fields = 13;
+constexpr int most_fields = energy_fields;
 
-// The blank-separated words of the line; one more than most_fields when there are more.
-int split(const FilmFrameBuffer& b, std::size_t length, std::string_view* words)
+// The blank-separated words of the line; one more than `most` when there are more.
+int split(const char* line, std::size_t length, int most, std::string_view* words)
 {
     int n = 0;
     std::size_t k = 0;
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (n <= most_fields) {
-        while (k < length && blank(b.line[k])) ++k;
+    while (n <= most) {
+        while (k < length && blank(line[k])) ++k;
         if (k == length) break;
         const std::size_t start = k;
-        while (k < length && !blank(b.line[k])) ++k;
-        words[n++] = std::string_view(b.line + start, k - start);
+        while (k < length && !blank(line[k])) ++k;
+        words[n++] = std::string_view(line + start, k - start);
     }
     return n;
 }
@@ -144,35 +144,39 @@ struct TailFields {
     double values[10];
 };
 
-void refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
+constexpr int tail_fields = 13;
+
+RecordRead refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
 {
     char text[160];
     std::snprintf(text, sizeof text, cause, atom, s.nt);
-    std::fprintf(stderr, "film.dat: line %lld (frame %lld): %s; playback stops there\n", static_cast<long long>(line),
-                 static_cast<long long>(s.film.frames_read + 1), text);
+    std::snprintf(s.film.refusal, sizeof s.film.refusal, "%s: line %lld (frame %lld): %s", s.film.name,
+                  static_cast<long long>(line), static_cast<long long>(s.film.frames_read + 1), text);
     s.film.stopped = true;
     s.paused = 1;
+    return RecordRead::damaged;
 }
 
-// Reads one frame line that must be there; on failure reports why and returns false.
+// Reads one frame line that must be there; on failure refuses the frame and returns false.
 bool frame_line(RunState& s, std::size_t& length)
 {
-    switch (read_line(s.film_file, s.film, length)) {
+    FilmFrameBuffer& b = s.film;
+    switch (read_line(s.film_file, b.line, sizeof b.line, b.lines_read, length)) {
     case LineRead::whole: return true;
-    case LineRead::end: refuse_frame(s, s.film.lines_read + 1, "the frame is cut off at the end of the film"); break;
-    case LineRead::too_long: refuse_frame(s, s.film.lines_read, "the line is too long for a film line"); break;
+    case LineRead::end: refuse_frame(s, b.lines_read + 1, "the frame is cut off at the end of the film"); break;
+    case LineRead::too_long: refuse_frame(s, b.lines_read, "the line is too long for a film line"); break;
     }
     return false;
 }
 }  // namespace
 
-void read_film_frame(RunState& s)
+RecordRead read_film_frame(RunState& s)
 {
     std::FILE* f = s.film_file;
     FilmFrameBuffer& b = s.film;
     if (b.stopped) {
         s.paused = 1;
-        return;
+        return RecordRead::damaged;
     }
     // The end of the film, or a 0xFF byte where a frame begins, pauses; the byte stays in place
     // so that every later call meets the same end. The very first character of the file is
@@ -181,7 +185,7 @@ void read_film_frame(RunState& s)
     if (first == EOF || first == 0xFF) {
         if (first == 0xFF) std::ungetc(first, f);
         s.paused = 1;
-        return;
+        return RecordRead::end;
     }
     if (b.started)
         std::ungetc(first, f);
@@ -190,14 +194,14 @@ void read_film_frame(RunState& s)
 
     std::string_view w[most_fields + 1];
     std::size_t length = 0;
-    if (!frame_line(s, length)) return;
-    int n = split(b, length, w);
+    if (!frame_line(s, length)) return RecordRead::damaged;
+    int n = split(b.line, length, tail_fields, w);
     if (n == 0) {
         // A blank line after the last frame ends the film like the file's end.
         const int next = std::getc(f);
         if (next == EOF) {
             s.paused = 1;
-            return;
+            return RecordRead::end;
         }
         std::ungetc(next, f);
     }
@@ -211,9 +215,9 @@ void read_film_frame(RunState& s)
         return refuse_frame(s, b.lines_read, "the step count is not a whole number from 0 to 2^63 - 1");
 
     for (int i = 0; i < s.nt; ++i) {
-        if (!frame_line(s, length)) return;
-        n = split(b, length, w);
-        if (n == most_fields)
+        if (!frame_line(s, length)) return RecordRead::damaged;
+        n = split(b.line, length, tail_fields, w);
+        if (n == tail_fields)
             return refuse_frame(s, b.lines_read,
                                 "the frame ends before atom %d: it does not fit the %d atoms of nullage.dat", i + 1);
         if (n != 3 || w[2].size() != 1)
@@ -223,13 +227,13 @@ void read_film_frame(RunState& s)
         b.farbe[i] = w[2][0];
     }
 
-    if (!frame_line(s, length)) return;
-    n = split(b, length, w);
+    if (!frame_line(s, length)) return RecordRead::damaged;
+    n = split(b.line, length, tail_fields, w);
     if (n == 3)
         return refuse_frame(s, b.lines_read, "an atom line stands where the tail line belongs: the frame does not "
                                              "fit the %d atoms of nullage.dat", s.nt);
     TailFields t{};
-    bool sound = n == most_fields && to_whole(w[0], t.mode) && to_whole(w[1], t.fix) && to_whole(w[2], t.strain);
+    bool sound = n == tail_fields && to_whole(w[0], t.mode) && to_whole(w[1], t.fix) && to_whole(w[2], t.strain);
     for (int k = 0; sound && k < 10; ++k) sound = to_finite(w[3 + k], t.values[k]);
     if (!sound) return refuse_frame(s, b.lines_read, "the tail line is not 3 whole numbers and 10 finite numbers");
 
@@ -254,4 +258,51 @@ void read_film_frame(RunState& s)
     s.step.com_vx = t.values[8];
     s.step.com_vy = t.values[9];
     b.frames_read += 1;
+    return RecordRead::taken;
+}
+
+void play_film_frame(RunState& s)
+{
+    const bool stopped_before = s.film.stopped;
+    if (read_film_frame(s) == RecordRead::damaged && !stopped_before)
+        std::fprintf(stderr, "%s; playback stops there\n", s.film.refusal);
+}
+
+namespace {
+RecordRead refuse_energy_line(EnergyLogReader& r, std::int64_t line, const char* cause)
+{
+    std::snprintf(r.refusal, sizeof r.refusal, "%s: line %lld: %s", r.name, static_cast<long long>(line), cause);
+    return RecordRead::damaged;
+}
+}  // namespace
+
+RecordRead read_energy_record(EnergyLogReader& r, double (&fields)[energy_fields])
+{
+    if (r.refusal[0] != '\0') return RecordRead::damaged;
+    const int first = std::getc(r.file);
+    if (first == EOF || first == 0xFF) {
+        if (first == 0xFF) std::ungetc(first, r.file);
+        return RecordRead::end;
+    }
+    std::ungetc(first, r.file);
+    std::size_t length = 0;
+    switch (read_line(r.file, r.line, sizeof r.line, r.lines_read, length)) {
+    case LineRead::whole: break;
+    case LineRead::end: return refuse_energy_line(r, r.lines_read + 1, "the line is cut off at the end of the log");
+    case LineRead::too_long: return refuse_energy_line(r, r.lines_read, "the line is too long for an energy line");
+    }
+    std::string_view w[most_fields + 1];
+    const int n = split(r.line, length, energy_fields, w);
+    if (n == 0) {
+        // A blank line after the last line ends the log like the file's end.
+        const int next = std::getc(r.file);
+        if (next == EOF) return RecordRead::end;
+        std::ungetc(next, r.file);
+    }
+    double values[energy_fields];
+    bool sound = n == energy_fields;
+    for (int k = 0; sound && k < energy_fields; ++k) sound = to_finite(w[k], values[k]);
+    if (!sound) return refuse_energy_line(r, r.lines_read, "the line is not 16 finite numbers");
+    for (int k = 0; k < energy_fields; ++k) fields[k] = values[k];
+    return RecordRead::taken;
 }

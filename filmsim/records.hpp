@@ -17,9 +17,32 @@ bool write_film_frame(RunState& s, int& cause);
 // Whether every value a frame's records hold is finite: positions, energies, means, controls.
 bool record_values_finite(const RunState& s);
 
+enum class RecordRead { taken, end, damaged };
+
 // The next frame of s.film_file into the run state. The end of the film and a 0xFF byte where a
-// frame begins pause the playback. A frame is taken over only when it was read whole and
+// frame begins pause the playback (`end`). A frame is taken over only when it was read whole and
 // sound; a damaged one (wrong field count, a value that is not a finite number, a step count
-// out of range, a frame cut off at the end of the file) is reported once, naming its line, and
-// the playback pauses there for good.
-void read_film_frame(RunState& s);
+// out of range, a frame cut off at the end of the file) gives `damaged` once, with
+// s.film.refusal naming the file, its line and the cause, and the playback pauses there for
+// good. Printing the refusal is the caller's: playback, a tool and a test each show it their way.
+RecordRead read_film_frame(RunState& s);
+
+// read_film_frame for the playback: a refusal goes to the console once, as it happens (the
+// Animation window shows it too).
+void play_film_frame(RunState& s);
+
+// "energie.dat" read line by line with the rules of the film reader: a line is 16 finite
+// numbers and ends with a line break; a blank line at the end ends the log like the file's end.
+struct EnergyLogReader {
+    std::FILE* file = nullptr;
+    const char* name = "energie.dat";  // as the refusals name it
+    std::int64_t lines_read = 0;
+    char line[energy_line_max];
+    char refusal[refusal_text_max] = {};
+};
+
+inline constexpr int energy_fields = 16;
+
+// The next line of the log into `fields`. `damaged` (once, with r.refusal naming the line and
+// the cause) leaves `fields` as they were; every later call gives `damaged` again.
+RecordRead read_energy_record(EnergyLogReader& r, double (&fields)[energy_fields]);

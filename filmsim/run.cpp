@@ -95,7 +95,7 @@ bool simulate_frame(RunState& s)
 void playback_frame(RunState& s)
 {
     wrap_history_positions(s);
-    read_film_frame(s);
+    play_film_frame(s);
     store_histories(s, elongation(s));
     update_plot_references(s);
     advance_history_positions(s);
@@ -203,7 +203,7 @@ void setup_playback(RunState& s, const InputTexts& texts)
     print(texts.dehnrand);
     print(texts.fixrand);
     print(texts.lager);
-    read_film_frame(s);
+    play_film_frame(s);
     // The first frame enters the histories in slot 0 as every later frame does in the next
     // slot; without it each chart would start from a zero entry, a vertical line at its edge.
     store_histories(s, elongation(s));

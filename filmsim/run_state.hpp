@@ -120,6 +120,10 @@ inline constexpr int film_text_max =
     fixed_text_max + 3 * integer_text_max + 4 + max_atoms * (2 * fixed_text_max + 4) + 13 * (fixed_text_max + 1);
 // Longest film line that playback accepts: a tail line of 13 such fields.
 inline constexpr int film_line_max = 13 * (fixed_text_max + 1) + 2;
+// Longest energy log line a reader accepts: 16 such fields.
+inline constexpr int energy_line_max = 16 * (fixed_text_max + 1) + 2;
+// A refusal of a record line: the file's name, the line, the frame and the cause.
+inline constexpr int refusal_text_max = 512;
 
 // The records of a simulating run. Each frame is formatted in full before it is written, so
 // that it goes to the file with one write and a failure can take it back whole.
@@ -138,7 +142,9 @@ struct FilmFrameBuffer {
     std::int64_t frames_read;
     std::int64_t lines_read;
     bool started;  // the first character of the file has been dropped
-    bool stopped;  // a damaged frame was reported: playback stays where it stopped
+    bool stopped;  // a damaged frame was refused: playback stays where it stopped
+    const char* name = "film.dat";  // as the refusal names it
+    char refusal[refusal_text_max];  // why the playback stopped, when `stopped`
 };
 
 // What a simulate frame changes of the shown state, as it stood before the frame: a frame whose

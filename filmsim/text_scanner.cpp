@@ -264,6 +264,11 @@ bool TextScanner::real(double& out, const char* what)
     char* end = nullptr;
     double v = std::strtod(begin, &end);
     if (end == begin || !token_ends(pos_ + static_cast<std::size_t>(end - begin))) return missing(what);
+    // A number glued to a 0xFF byte with more after it: the file does not end there, and taking
+    // the part before the byte would report a value the file never held.
+    const std::size_t after = pos_ + static_cast<std::size_t>(end - begin);
+    if (after + 1 < text_.size() && static_cast<unsigned char>(text_[after]) == 0xFF && !is_space(text_[after + 1]))
+        return fail_here(std::string(what) + " expected, found \"" + next_token() + "\" (a byte 0xFF inside a number)");
     if (!std::isfinite(v)) return fail_here(std::string(what) + " is not a finite number: \"" + next_token() + "\"");
     pos_ += static_cast<std::size_t>(end - begin);
     out = v;

@@ -33,6 +33,7 @@ public:
     int next_char();
     void rewind() { pos_ = 0; }
 
+    const std::string& text() const { return text_; }  // what open or load_text took in
     int line() const;  // 1-based line of the current position
     const std::string& error() const { return error_; }
     // "file: message", for faults of the file as a whole.

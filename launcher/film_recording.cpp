@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -53,6 +59,89 @@ QString LastLine(const QByteArray& output)
     return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
 }
 
+// The recording's scratch folder is locked while its launcher lives: one whose lock is free was
+// left by a launcher that was killed, and goes at the next recording.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+void RemoveStaleRecordings(const QDir& folder)
+{
+    for (const QString& name : folder.entryList({QStringLiteral(".recording-*")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = folder.filePath(name);
+        if (FolderLock(path).Held())
+            QDir(path).removeRecursively();
+    }
+}
+
+// Why a record in the folder cannot be replaced by a new one, or an empty text: it must be
+// missing or a regular file, or the recording would replace one record and not the other.
+QString RecordsProblem(const QDir& folder, const QStringList& records)
+{
+    for (const QString& record : records) {
+        const QFileInfo info(folder.filePath(record));
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        const QString kind = info.isSymLink() ? QStringLiteral("a symbolic link")
+                             : info.isDir()   ? QStringLiteral("a folder")
+                             : !info.isFile() ? QStringLiteral("not a regular file")
+                                              : QString();
+        if (!kind.isEmpty())
+            return QStringLiteral("\"%1\" is %2, not a record. Move it out of the film folder, then record again.")
+                .arg(info.filePath(), kind);
+    }
+    return {};
+}
+
+// Moves the finished records from the scratch folder into the film folder, both or neither:
+// the records they replace wait in the scratch folder until both are in place.
+QString PutRecordsInPlace(const QDir& folder, const QTemporaryDir& scratch, const QStringList& records)
+{
+    QStringList kept, placed;
+    auto undo = [&] {
+        for (const QString& record : placed)
+            QFile::rename(folder.filePath(record), scratch.filePath(record));
+        for (const QString& record : kept)
+            QFile::rename(scratch.filePath(QStringLiteral("old-") + record), folder.filePath(record));
+    };
+    for (const QString& record : records) {
+        if (!QFileInfo::exists(folder.filePath(record)))
+            continue;
+        if (!QFile::rename(folder.filePath(record), scratch.filePath(QStringLiteral("old-") + record))) {
+            undo();
+            return QStringLiteral("\"%1\" cannot be replaced; the folder is as it was.").arg(folder.filePath(record));
+        }
+        kept << record;
+    }
+    for (const QString& record : records) {
+        if (!QFile::rename(scratch.filePath(record), folder.filePath(record))) {
+            undo();
+            return QStringLiteral("\"%1\" cannot be put in place; the folder is as it was.").arg(folder.filePath(record));
+        }
+        placed << record;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<FilmRecipe> BuiltInRecipe(const QString& directory)
@@ -90,13 +179,21 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
                            QWidget* parent)
 {
     const QDir folder(directory);
+    // The film moves last: a film in place always has its energy log beside it.
+    const QStringList records{QStringLiteral("energie.dat"), QStringLiteral("film.dat")};
+    if (const QString problem = RecordsProblem(folder, records); !problem.isEmpty())
+        return {RecordingResult::Failed, problem};
+    RemoveStaleRecordings(folder);
     // Inside the film folder, so that the finished records move into place by a rename.
     QTemporaryDir scratch(folder.absoluteFilePath(QStringLiteral(".recording-XXXXXX")));
     if (!scratch.isValid())
         return {RecordingResult::Failed,
-                QStringLiteral("The folder %1 cannot take a recording: %2.").arg(folder.absolutePath(), scratch.errorString())};
-    // The film moves last: a film in place always has its energy log beside it.
-    const QStringList records{QStringLiteral("energie.dat"), QStringLiteral("film.dat")};
+                QStringLiteral("The folder %1 cannot take a recording: %2.\n\n"
+                               "A film is recorded into its own folder, so that folder must be writable. Ask whoever "
+                               "installed the films to record them, or copy the films' folder to a place where you "
+                               "may write and start the launcher there.")
+                    .arg(folder.absolutePath(), scratch.errorString())};
+    const FolderLock scratchLock(scratch.path());
     for (const QString& input : folder.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
         if (!records.contains(input) && !QFile::copy(folder.filePath(input), scratch.filePath(input)))
             return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be copied for the recording.").arg(folder.filePath(input))};
@@ -112,6 +209,8 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
                           QStringLiteral("--frames"), QString::number(recipe.frames), QStringLiteral("--script"),
                           script.fileName()});
     process.setStandardOutputFile(QProcess::nullDevice());
+    // The recorder ends with the launcher: killed, the launcher cannot stop it any other way.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // A file rather than a pipe: nobody reads a pipe while the loop waits, and a full one would stall the recorder.
     const QString log = scratch.filePath(QStringLiteral("filmrec.log"));
     process.setStandardErrorFile(log);
@@ -158,11 +257,8 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
                 QStringLiteral("filmrec stopped: %1").arg(LastLine(ReadResource(log)))};
     if (const long done = frames.Update(); done != recipe.frames)
         return {RecordingResult::Failed, QStringLiteral("filmrec ended after %1 of %2 frames.").arg(done).arg(recipe.frames)};
-    for (const QString& record : records) {
-        QFile::remove(folder.filePath(record));
-        if (!QFile::rename(scratch.filePath(record), folder.filePath(record)))
-            return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be put in place.").arg(folder.filePath(record))};
-    }
+    if (const QString problem = PutRecordsInPlace(folder, scratch, records); !problem.isEmpty())
+        return {RecordingResult::Failed, problem};
     progress.setValue(static_cast<int>(recipe.frames));
     return {RecordingResult::Recorded, {}};
 }

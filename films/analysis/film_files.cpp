@@ -1,235 +1,129 @@
 #include "film_files.hpp"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
-namespace {
-// Every line of a film is short; a longer one is damage, not data.
-constexpr std::size_t max_line = 4096;
-// The engine holds at most this many atoms, so no film has more.
-constexpr std::size_t max_atoms = 800;
-
-bool open_error(const std::string& path, std::string& error)
-{
-    error = path + ": cannot be opened (" + std::strerror(errno) + ")";
-    return false;
-}
-
-// Splits a line into whitespace-separated words.
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-bool to_double(const std::string& text, double& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && errno == 0 && std::isfinite(out);
-}
-
-bool to_int(const std::string& text, int& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-// Reads the head of "nullage.dat" as the engine does: label words and values by count, line
-// breaks carrying no meaning.
-class TokenStream {
-public:
-    explicit TokenStream(std::istream& in) : in_(in) {}
-    bool word(std::string& w) { return static_cast<bool>(in_ >> w); }
-    bool skip(int n)
-    {
-        std::string w;
-        for (int i = 0; i < n; ++i)
-            if (!word(w)) return false;
-        return true;
-    }
-    bool integer(int& v)
-    {
-        std::string w;
-        return word(w) && to_int(w, v);
-    }
-    bool real(double& v)
-    {
-        std::string w;
-        return word(w) && to_double(w, v);
-    }
-
-private:
-    std::istream& in_;
-};
-}  // namespace
+#include "lattice.hpp"
+#include "record_files.hpp"
+#include "records.hpp"
+#include "run_state.hpp"
 
 bool read_reference_lattice(const std::string& path, ReferenceLattice& out, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return open_error(path, error);
-    TokenStream in(file);
+    const auto s = std::make_unique<RunState>();
+    std::string console;
+    if (!read_lattice(*s, console, error, false, path.c_str())) return false;
     ReferenceLattice r;
-    int cell[6], elong[2];
-    bool ok = in.skip(1);
-    for (int k = 0; ok && k < 6; ++k) ok = in.integer(cell[k]);
-    ok = ok && in.skip(1) && in.integer(elong[0]) && in.integer(elong[1]) && in.skip(1);
-    for (int k = 0; ok && k < 4; ++k) ok = in.real(r.box[k]);
-    ok = ok && in.skip(2);
-    if (!ok) {
-        error = path + ": the head (marked cell, length atoms, box, column labels) is incomplete or not numeric";
-        return false;
-    }
-    std::string number, letter, x, y;
-    while (in.word(number)) {
-        if (r.atoms.size() == max_atoms) {
-            error = path + ": holds more than " + std::to_string(max_atoms) + " atoms";
-            return false;
-        }
-        const int expected = static_cast<int>(r.atoms.size()) + 1;
-        int n = 0;
-        LatticeAtom a{};
-        if (!to_int(number, n) || n != expected) {
-            error = path + ": atom line " + std::to_string(expected) + " does not start with its number";
-            return false;
-        }
-        if (!in.word(letter) || letter.size() != 1 || !in.word(x) || !in.word(y) || !to_double(x, a.x) ||
-            !to_double(y, a.y)) {
-            error = path + ": atom " + std::to_string(n) + " needs a letter and two numbers";
-            return false;
-        }
-        a.letter = letter[0];
-        r.atoms.push_back(a);
-    }
-    const int nt = static_cast<int>(r.atoms.size());
-    if (nt == 0) {
-        error = path + ": holds no atom lines";
-        return false;
-    }
-    for (int v : {cell[0], cell[1], cell[2], cell[3], elong[0], elong[1]})
-        if (v < 1 || v > nt) {
-            error = path + ": atom number " + std::to_string(v) + " in the head is not between 1 and " +
-                    std::to_string(nt);
-            return false;
-        }
-    for (int k = 0; k < 4; ++k) r.cell_atoms[k] = cell[k] - 1;
-    r.elong_atom_a = elong[0] - 1;
-    r.elong_atom_b = elong[1] - 1;
+    for (int i = 0; i < s->nt; ++i) r.atoms.push_back({s->atoms.x[i], s->atoms.y[i], s->farbe[i]});
+    for (int k = 0; k < 4; ++k) r.cell_atoms[k] = s->cell_atoms[k];
+    r.elong_atom_a = s->elong_atom_a;
+    r.elong_atom_b = s->elong_atom_b;
+    r.box = {s->box_xmin, s->box_xmax, s->box_ymin, s->box_ymax};
     out = std::move(r);
     return true;
 }
 
-bool read_energy_log(const std::string& path, std::vector<EnergyLine>& out, std::string& error)
+EnergyLog::EnergyLog() : reader_(std::make_unique<EnergyLogReader>()) {}
+
+EnergyLog::~EnergyLog()
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return open_error(path, error);
-    std::vector<EnergyLine> lines;
-    std::string line;
-    for (long number = 1; std::getline(file, line); ++number) {
-        const std::vector<std::string> w = words(line);
-        EnergyLine e{};
-        bool ok = w.size() == e.values.size();
-        for (std::size_t k = 0; ok && k < w.size(); ++k) ok = to_double(w[k], e.values[k]);
-        if (!ok) {
-            error = path + ": line " + std::to_string(number) + " is not 16 numbers";
-            return false;
-        }
-        lines.push_back(e);
-    }
-    out = std::move(lines);
-    return true;
+    if (reader_->file) std::fclose(reader_->file);
 }
 
-namespace {
-const char* const cut_off = "is cut off: the film ends inside it";
+bool EnergyLog::open(const std::string& path, std::string& error)
+{
+    path_ = path;
+    reader_->name = path_.c_str();
+    reader_->file = open_record_for_reading(path_.c_str(), error);
+    return reader_->file != nullptr;
 }
+
+bool EnergyLog::next(EnergyLine& line, std::string& error)
+{
+    error.clear();
+    double fields[energy_fields];
+    switch (read_energy_record(*reader_, fields)) {
+    case RecordRead::taken:
+        for (int k = 0; k < energy_fields; ++k) line.values[k] = fields[k];
+        ++lines_;
+        return true;
+    case RecordRead::end: return false;
+    case RecordRead::damaged: error = reader_->refusal; return false;
+    }
+    return false;
+}
+
+FilmReader::FilmReader() : state_(std::make_unique<RunState>()) {}
 
 FilmReader::~FilmReader()
 {
-    if (file_) std::fclose(file_);
+    if (state_->film_file) std::fclose(state_->film_file);
 }
 
 bool FilmReader::open(const std::string& path, int atoms, std::string& error)
 {
     path_ = path;
-    atoms_ = atoms;
-    file_ = std::fopen(path.c_str(), "rb");
-    return file_ ? true : open_error(path, error);
+    RunState& s = *state_;
+    s.nt = atoms;
+    s.film.name = path_.c_str();
+    s.film.started = true;
+    s.film_file = open_record_for_reading(path_.c_str(), error);
+    return s.film_file != nullptr;
 }
 
-FilmReader::LineRead FilmReader::read_line(std::string& line)
-{
-    line.clear();
-    int c = std::fgetc(file_);
-    if (c == EOF) return LineRead::end;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file_)) {
-        if (line.size() == max_line) {
-            ++line_;
-            return LineRead::too_long;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    ++line_;
-    // Every line the recorder writes ends with a line end: one without is the end of a
-    // recording that was cut off, even when all its fields seem to be there.
-    return c == EOF ? LineRead::cut : LineRead::ok;
-}
-
-bool FilmReader::read_frame_line(std::string& line, const char* what, std::string& error)
-{
-    switch (read_line(line)) {
-    case LineRead::ok: return true;
-    case LineRead::end: return fail(std::string("ends before its ") + what, error);
-    case LineRead::cut: return fail(cut_off, error);
-    case LineRead::too_long: return fail("has an over-long line", error);
-    }
-    return false;
-}
-
-bool FilmReader::fail(const std::string& what, std::string& error) const
-{
-    error = path_ + ": frame " + std::to_string(frames_ + 1) + " (line " + std::to_string(line_) + ") " + what;
-    return false;
-}
+std::int64_t FilmReader::frames_read() const { return state_->film.frames_read; }
 
 bool FilmReader::next(FilmFrame& frame, std::string& error)
 {
     error.clear();
-    if (!file_) return fail("cannot be read: the film is not open", error);
-    std::string line;
-    const LineRead head = read_line(line);
-    if (head == LineRead::end) return false;
-    if (head == LineRead::too_long) return fail("has an over-long line", error);
-    if (head == LineRead::cut) return fail(cut_off, error);
-    const std::vector<std::string> head_words = words(line);
-    if (head_words.size() != 4 || !to_double(head_words[0], frame.time) || !to_int(head_words[1], frame.step))
-        return fail("has no head line of four numbers", error);
-    frame.x.resize(atoms_);
-    frame.y.resize(atoms_);
-    frame.letter.resize(atoms_);
-    for (int i = 0; i < atoms_; ++i) {
-        if (!read_frame_line(line, ("atom " + std::to_string(i + 1)).c_str(), error)) return false;
-        const std::vector<std::string> w = words(line);
-        if (w.size() != 3 || !to_double(w[0], frame.x[i]) || !to_double(w[1], frame.y[i]) || w[2].size() != 1)
-            return fail("has a bad line for atom " + std::to_string(i + 1) + " (expected x, y and a letter)", error);
-        frame.letter[i] = w[2][0];
+    RunState& s = *state_;
+    switch (read_film_frame(s)) {
+    case RecordRead::taken: break;
+    case RecordRead::end: return false;
+    case RecordRead::damaged: error = s.film.refusal; return false;
     }
-    if (!read_frame_line(line, "tail line", error)) return false;
-    const std::vector<std::string> tail_words = words(line);
-    bool tail_ok = tail_words.size() == frame.tail.size();
-    for (std::size_t k = 0; tail_ok && k < tail_words.size(); ++k) tail_ok = to_double(tail_words[k], frame.tail[k]);
-    if (!tail_ok) return fail("has a tail line that is not 13 numbers", error);
-    ++frames_;
+    frame.time = s.sim_time;
+    frame.step = s.step_count;
+    frame.x.assign(s.atoms.x, s.atoms.x + s.nt);
+    frame.y.assign(s.atoms.y, s.atoms.y + s.nt);
+    frame.letter.assign(s.farbe, s.farbe + s.nt);
+    frame.tail = {double(s.control.control_mode), double(s.par.fix_boundary), double(s.par.strain_boundary),
+                  s.control.velocity_scale, s.control.applied_load, s.means.load_mean, s.means.epot_mean,
+                  s.means.ekin_mean, s.step.rotation, s.step.com_x, s.step.com_y, s.step.com_vx, s.step.com_vy};
     return true;
+}
+
+bool RecordedFilm::open(const std::string& dir, int atoms, std::string& error)
+{
+    film_path_ = dir + "/film.dat";
+    log_path_ = dir + "/energie.dat";
+    return film_.open(film_path_, atoms, error) && log_.open(log_path_, error);
+}
+
+bool RecordedFilm::next(FilmFrame& frame, EnergyLine& energy, std::string& error)
+{
+    if (!film_.next(frame, error)) {
+        if (!error.empty()) return false;
+        // The film has ended: the log must end too, or hold the one line of a kill.
+        EnergyLine extra;
+        if (log_.next(extra, error)) {
+            if (frames_read() == 0) {
+                error = film_path_ + ": holds no frame";
+                return false;
+            }
+            if (log_.next(extra, error)) {
+                error = log_path_ + ": holds more lines than " + film_path_ + " has frames (" +
+                        std::to_string(frames_read()) + ")";
+                return false;
+            }
+            if (!error.empty()) return false;
+            note_ = log_path_ + ": line " + std::to_string(log_.lines_read()) + " has no frame in " + film_path_ +
+                    " (the recording was ended between the two) and is left out";
+        }
+        return false;
+    }
+    if (log_.next(energy, error)) return true;
+    if (error.empty())
+        error = log_path_ + ": ends after line " + std::to_string(log_.lines_read()) + ", but " + film_path_ +
+                " has more frames";
+    return false;
 }

@@ -1,11 +1,16 @@
 #pragma once
 #include <array>
-#include <cstdio>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Readers of the files a recorded film folder holds. Each checks what it reads and, on a
-// fault, leaves a message naming the file and what is wrong in `error`.
+struct RunState;
+struct EnergyLogReader;
+
+// The files of a recorded film folder, read by the engine's own readers, so that a tool takes
+// and refuses exactly what a build's playback takes and refuses, with the same messages. Each
+// leaves, on a fault, a message naming the file, the line and the cause in `error`.
 
 struct LatticeAtom {
     double x, y;
@@ -28,22 +33,42 @@ struct EnergyLine {
     double field(int k) const { return values[k - 1]; }
 };
 
-bool read_energy_log(const std::string& path, std::vector<EnergyLine>& out, std::string& error);
+// Reads "energie.dat" line by line, so that its size never matters.
+class EnergyLog {
+public:
+    EnergyLog();
+    EnergyLog(const EnergyLog&) = delete;
+    EnergyLog& operator=(const EnergyLog&) = delete;
+    ~EnergyLog();
+
+    bool open(const std::string& path, std::string& error);
+    // The next line into `line`. False at the end of the log with `error` empty, or on a
+    // damaged line with `error` naming it.
+    bool next(EnergyLine& line, std::string& error);
+    std::int64_t lines_read() const { return lines_; }
+
+private:
+    std::unique_ptr<EnergyLogReader> reader_;
+    std::string path_;
+    std::int64_t lines_ = 0;
+};
 
 // One frame of "film.dat": the head, the atoms' positions and letters, and the tail.
 struct FilmFrame {
     double time = 0;
-    int step = 0;
+    std::int64_t step = 0;
     std::vector<double> x, y;
     std::vector<char> letter;
     std::array<double, 13> tail{};
     double tail_field(int k) const { return tail[k - 1]; }  // counted from 1, as in the tail line
 };
 
-// Reads "film.dat" frame by frame, so that a long film never has to fit in memory.
+// Reads "film.dat" frame by frame, so that a long film never has to fit in memory. Unlike a
+// build's playback it keeps the first character of the file, so the first frame's time is
+// the one recorded.
 class FilmReader {
 public:
-    FilmReader() = default;
+    FilmReader();
     FilmReader(const FilmReader&) = delete;
     FilmReader& operator=(const FilmReader&) = delete;
     ~FilmReader();
@@ -52,17 +77,26 @@ public:
     // The next frame into `frame`. False at the end of the film with `error` empty, or on a
     // damaged frame with `error` saying which frame and line.
     bool next(FilmFrame& frame, std::string& error);
-    int frames_read() const { return frames_; }
+    std::int64_t frames_read() const;
 
 private:
-    enum class LineRead { ok, end, cut, too_long };
-    LineRead read_line(std::string& line);
-    bool read_frame_line(std::string& line, const char* what, std::string& error);
-    bool fail(const std::string& what, std::string& error) const;
-
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<RunState> state_;
     std::string path_;
-    int atoms_ = 0;
-    int frames_ = 0;
-    long line_ = 0;
+};
+
+// A recorded film and its energy log read side by side: each frame with its energy line.
+// A recording is killed, if at all, between or inside the two appends of a frame, the energy
+// line going first: so a log that holds one line beyond the film's last whole frame is the
+// mark of such a kill. That line is left out, as the playback leaves it out, and `note` says so.
+class RecordedFilm {
+public:
+    bool open(const std::string& dir, int atoms, std::string& error);
+    bool next(FilmFrame& frame, EnergyLine& energy, std::string& error);
+    std::int64_t frames_read() const { return film_.frames_read(); }
+    const std::string& note() const { return note_; }
+
+private:
+    FilmReader film_;
+    EnergyLog log_;
+    std::string film_path_, log_path_, note_;
 };

@@ -16,36 +16,29 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
 {
     ReferenceLattice lattice;
     std::vector<Cell> cells, blocks;
-    std::vector<EnergyLine> log;
     if (!read_reference_lattice(dir + "/nullage.dat", lattice, error) || !lattice_cells(lattice, 1, cells, error) ||
-        !lattice_cells(lattice, 2, blocks, error) ||
-        !read_energy_log(dir + "/energie.dat", log, error))
+        !lattice_cells(lattice, 2, blocks, error))
         return false;
     FilmSummary s;
     s.atoms = static_cast<int>(lattice.atoms.size());
     s.cells = static_cast<int>(cells.size());
     s.blocks = static_cast<int>(blocks.size());
-    s.energy_lines = static_cast<int>(log.size());
     s.nl = lattice.atoms[lattice.elong_atom_a].x - lattice.atoms[lattice.elong_atom_b].x;
-    for (const EnergyLine& e : log) s.largest_load = std::max(s.largest_load, std::fabs(e.field(13)));
-    for (const CheckWindow& w : windows) {
-        WindowFigures f{w};
-        if (w.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.frames, f.marked, error)
-                                                : !load_loop(log, w.frames, s.nl, f.loop, error)) {
-            error = dir + "/energie.dat: window " + w.name + ": " + error;
-            return false;
-        }
-        s.windows.push_back(f);
-    }
+    for (const CheckWindow& w : windows) s.windows.push_back(WindowFigures{w});
 
-    FilmReader film;
-    if (!film.open(dir + "/film.dat", s.atoms, error)) return false;
+    // The log is read beside the film, never beyond it: its size is bounded by the film's.
+    RecordedFilm film;
+    if (!film.open(dir, s.atoms, error)) return false;
+    std::vector<EnergyLine> log;
     FilmFrame frame;
+    EnergyLine energy;
     std::vector<double> angles;
     // Per angles window, every cell's angle summed over the window's frames.
     std::vector<std::vector<double>> window_angle_sums(s.windows.size(), std::vector<double>(cells.size(), 0.0));
-    while (film.next(frame, error)) {
-        const int f = film.frames_read() - 1;
+    while (film.next(frame, energy, error)) {
+        log.push_back(energy);
+        s.largest_load = std::max(s.largest_load, std::fabs(energy.field(13)));
+        const int f = static_cast<int>(film.frames_read() - 1);
         if (s.lost_frame < 0) {
             const int lost = isolated_atom(frame.x, frame.y, neighbour_radius);
             if (lost >= 0) {
@@ -66,9 +59,16 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
         }
     }
     if (!error.empty()) return false;
-    s.frames = film.frames_read();
+    s.frames = static_cast<int>(film.frames_read());
+    s.energy_lines = static_cast<int>(log.size());
+    s.note = film.note();
     for (std::size_t k = 0; k < s.windows.size(); ++k) {
         WindowFigures& w = s.windows[k];
+        if (w.window.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.window.frames, w.marked, error)
+                                                       : !load_loop(log, w.window.frames, s.nl, w.loop, error)) {
+            error = dir + "/energie.dat: window " + w.window.name + ": " + error;
+            return false;
+        }
         if (w.window.kind != CheckWindow::Kind::angles) continue;
         const double n = w.window.frames.last - w.window.frames.first;
         for (double& sum : window_angle_sums[k]) sum /= n;
@@ -77,11 +77,6 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     if (s.frames > 0) {
         cell_angles(frame, blocks, angles);
         s.end_block_shares = variant_shares(angles, variant_threshold_deg);
-    }
-    if (s.frames != s.energy_lines) {
-        error = dir + ": film.dat holds " + std::to_string(s.frames) + " frames but energie.dat " +
-                std::to_string(s.energy_lines) + " lines";
-        return false;
     }
     out = std::move(s);
     return true;

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "filmcheck: %s\n", error.c_str());
         return 1;
     }
+    if (!s.note.empty()) std::fprintf(stderr, "filmcheck: %s\n", s.note.c_str());
     std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
                 s.blocks, s.frames);
     if (s.lost_frame < 0)

@@ -2,14 +2,11 @@
 
 #include <array>
 #include <charconv>
-#include <filesystem>
 #include <vector>
 
 #include "film_files.hpp"
 
 namespace {
-namespace fs = std::filesystem;
-
 // Field names and units of an "energie.dat" line, in file order.
 constexpr std::array<const char*, 16> energy_columns{
     "sim_time [tau0]",
@@ -53,87 +50,57 @@ private:
 // (red), the colours of the Animation window; the letter itself goes along as "farbe".
 const char* element_of(char letter) { return letter == 'g' ? "S" : "O"; }
 
-bool input_file(const std::string& dir, const char* name, std::string& path, std::string& error)
-{
-    path = (fs::path(dir) / name).string();
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-        error = path + ": does not exist";
-        return false;
-    }
-    if (!fs::is_regular_file(status)) {
-        error = path + ": is not a regular file";
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
-bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& error)
+bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& note, std::string& error)
 {
-    std::string lattice_path, energy_path, film_path;
-    if (!input_file(dir, "nullage.dat", lattice_path, error) || !input_file(dir, "energie.dat", energy_path, error) ||
-        !input_file(dir, "film.dat", film_path, error))
-        return false;
+    const std::string lattice_path = dir + "/nullage.dat", film_path = dir + "/film.dat";
     ReferenceLattice lattice;
-    std::vector<EnergyLine> log;
-    if (!read_reference_lattice(lattice_path, lattice, error) || !read_energy_log(energy_path, log, error))
-        return false;
+    if (!read_reference_lattice(lattice_path, lattice, error)) return false;
     const double width = lattice.box[1] - lattice.box[0], height = lattice.box[3] - lattice.box[2];
     if (!(width > 0 && height > 0)) {
         error = lattice_path + ": the box (xmin xmax ymin ymax) in its head is empty";
         return false;
     }
     const int atoms = static_cast<int>(lattice.atoms.size());
-    FilmReader film;
-    if (!film.open(film_path, atoms, error)) return false;
+    RecordedFilm film;
+    if (!film.open(dir, atoms, error)) return false;
 
     Number w(width), h(height);
     std::string cell = std::string("Lattice=\"") + w.c_str() + " 0 0 0 " + h.c_str() + " 0 0 0 1\"";
     FilmFrame frame;
-    std::size_t frames = 0;
-    while (film.next(frame, error)) {
-        if (frames == log.size()) {
-            error = energy_path + ": ends after line " + std::to_string(log.size()) + ", but " + film_path +
-                    " has more frames";
-            return false;
-        }
-        std::fprintf(out, "%d\n%s Properties=species:S:1:pos:R:3:farbe:S:1 time=%s step=%d", atoms, cell.c_str(),
-                     Number(frame.time).c_str(), frame.step);
-        std::fprintf(out, " temperature=%s", Number(log[frames].field(8)).c_str());
+    EnergyLine energy;
+    while (film.next(frame, energy, error)) {
+        std::fprintf(out, "%d\n%s Properties=species:S:1:pos:R:3:farbe:S:1 time=%s step=%lld", atoms, cell.c_str(),
+                     Number(frame.time).c_str(), static_cast<long long>(frame.step));
+        std::fprintf(out, " temperature=%s", Number(energy.field(8)).c_str());
         std::fprintf(out, " load=%s pbc=\"F F F\"\n", Number(frame.tail_field(tail_load_mean)).c_str());
         for (int i = 0; i < atoms; ++i) {
             Number x(frame.x[i]), y(frame.y[i]);
             std::fprintf(out, "%s %s %s 0 %c\n", element_of(frame.letter[i]), x.c_str(), y.c_str(), frame.letter[i]);
         }
-        ++frames;
     }
     if (!error.empty()) return false;
-    if (frames == 0) {
+    if (film.frames_read() == 0) {
         error = film_path + ": holds no frame";
         return false;
     }
-    if (frames != log.size()) {
-        error = energy_path + ": has " + std::to_string(log.size()) + " lines, but " + film_path + " has " +
-                std::to_string(frames) + " frames";
-        return false;
-    }
+    note = film.note();
     return true;
 }
 
 bool write_energy_csv(const std::string& dir, std::FILE* out, std::string& error)
 {
-    std::string energy_path;
-    std::vector<EnergyLine> log;
-    if (!input_file(dir, "energie.dat", energy_path, error) || !read_energy_log(energy_path, log, error)) return false;
+    EnergyLog log;
+    if (!log.open(dir + "/energie.dat", error)) return false;
     for (std::size_t k = 0; k < energy_columns.size(); ++k)
         std::fprintf(out, "%s%s", k ? "," : "", energy_columns[k]);
     std::fputc('\n', out);
-    for (const EnergyLine& line : log) {
+    EnergyLine line;
+    while (log.next(line, error)) {
         for (std::size_t k = 0; k < line.values.size(); ++k)
             std::fprintf(out, "%s%s", k ? "," : "", Number(line.values[k]).c_str());
         std::fputc('\n', out);
     }
-    return true;
+    return error.empty();
 }

@@ -8,8 +8,9 @@
 
 // The film as extended XYZ: one frame per film frame with the atoms' species and positions,
 // the frame's time, step, temperature (from "energie.dat") and load, and the view box as the
-// cell.
-bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& error);
+// cell. `note` says when the energy log held the line of a recording ended between its two
+// appends, which is left out.
+bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& note, std::string& error);
 
 // "energie.dat" as CSV with a header naming each field and its unit.
 bool write_energy_csv(const std::string& dir, std::FILE* out, std::string& error);

@@ -46,6 +46,19 @@ bool overwrites_input(const Options& o, const std::string& output)
     return false;
 }
 
+// Every output must be a new name or a regular file, no input, and not the other output.
+std::string outputs_problem(const Options& o)
+{
+    for (const std::string* output : {&o.xyz, &o.csv}) {
+        if (output->empty()) continue;
+        if (overwrites_input(o, *output)) return *output + ": is an input of the export and stays as it is";
+        if (const std::string problem = output_problem(*output); !problem.empty()) return *output + ": " + problem;
+    }
+    if (!o.xyz.empty() && !o.csv.empty() && same_output(o.xyz, o.csv))
+        return o.csv + ": is also the --xyz output; give the two outputs two names";
+    return "";
+}
+
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "filmexport: %s\n", message.c_str());
@@ -62,20 +75,19 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     if (!fs::is_directory(o.dir, ec)) return fail(o.dir + ": is not a folder");
-    for (const std::string* output : {&o.xyz, &o.csv})
-        if (!output->empty() && overwrites_input(o, *output))
-            return fail(*output + ": is an input of the export and stays as it is");
+    if (const std::string problem = outputs_problem(o); !problem.empty()) return fail(problem);
 
     // Both files are made first and put in place together, so a fault in either leaves both
     // outputs as they were.
     OutputFile xyz, csv;
-    std::string error;
+    std::string error, note;
     if (!o.xyz.empty() &&
-        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), error) && xyz.finish(error)))
+        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), note, error) && xyz.finish(error)))
         return fail(error);
     if (!o.csv.empty() &&
         !(csv.open(o.csv, error) && write_energy_csv(o.dir, csv.stream(), error) && csv.finish(error)))
         return fail(error);
-    if ((!o.xyz.empty() && !xyz.commit(error)) || (!o.csv.empty() && !csv.commit(error))) return fail(error);
+    if (!commit_together(o.xyz.empty() ? nullptr : &xyz, o.csv.empty() ? nullptr : &csv, error)) return fail(error);
+    if (!note.empty()) std::fprintf(stderr, "filmexport: %s\n", note.c_str());
     return 0;
 }

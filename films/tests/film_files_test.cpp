@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -28,61 +30,39 @@ TEST(ReferenceLattice, ReadsHeadAndAtoms)
     EXPECT_DOUBLE_EQ(r.atoms[4].y, 1.0);
 }
 
-TEST(ReferenceLattice, RefusesDamagedFilesNamingThem)
+// The tools read with the engine's rules: every refusal names the folder's file and its line.
+TEST(ReferenceLattice, RefusesDamagedFilesNamingFileAndLine)
 {
+    const std::string head = "zelle 1 2 5 4 1 0\ndehnung 3 1\nbox -9 9 -9 9\nnr typ\n";
+    const std::string atoms = "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 0 1\n5 g 1 1\n";
     const struct {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
-        {"", "the head (marked cell, length atoms, box, column labels) is incomplete"},
-        {"zelle 1 2 3 x 1 0\n", "the head"},
-        {"zelle 1 2 3 4 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n", "holds no atom lines"},
-        {"zelle 1 2 3 4 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n1 g 0 0\n3 r 1 0\n", "atom line 2 does not start"},
-        {"zelle 1 2 3 4 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n1 g 0 zero\n", "atom 1 needs a letter and two"},
-        {"zelle 1 2 3 9 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n1 g 0 0\n2 r 1 0\n3 g 1 1\n4 r 0 1\n",
-         "atom number 9 in the head is not between 1 and 4"},
+        {"", "nullage.dat: line 1: ends before a label word"},
+        {"zelle 1 2 3 x 1 0\n", "nullage.dat: line 1: a cell atom expected, found \"x\""},
+        {head, "nullage.dat: holds no atom lines"},
+        {head + atoms + "6 g 2 zero\n", "nullage.dat: line 10: a y position expected, found \"zero\""},
+        // A NUL byte ends the C library's number, not the token: the old second reader took it as 0.
+        {head + atoms + "6 g 2 1" + std::string(1, '\0') + "junk\n", "nullage.dat: line 10: a y position expected"},
+        {"zelle 1 2 5 9 1 0\ndehnung 3 1\nbox -9 9 -9 9\nnr typ\n" + atoms,
+         "nullage.dat: line 1: cell atom 9 is not an atom number from 1 to 5"},
     };
     TempDir dir;
     for (const auto& c : cases) {
         dir.write("nullage.dat", c.text);
         ReferenceLattice r;
         std::string error;
-        EXPECT_FALSE(read_reference_lattice(dir.path() + "/nullage.dat", r, error)) << c.text;
-        EXPECT_NE(error.find("nullage.dat: "), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(read_reference_lattice(dir.path() + "/nullage.dat", r, error)) << c.message;
+        EXPECT_EQ(error.rfind(dir.path() + "/" + c.message, 0), 0u) << error;
     }
-    std::string many = "zelle 1 2 3 4 1 0\ndehnung 2 1\nbox -9 9 -9 9\nnr typ\n";
-    for (int n = 1; n <= 801; ++n) many += std::to_string(n) + " g " + std::to_string(n) + " 0\n";
-    dir.write("nullage.dat", many);
     ReferenceLattice r;
     std::string error;
-    EXPECT_FALSE(read_reference_lattice(dir.path() + "/nullage.dat", r, error));
-    EXPECT_NE(error.find("nullage.dat: holds more than 800 atoms"), std::string::npos) << error;
     EXPECT_FALSE(read_reference_lattice(dir.path() + "/missing.dat", r, error));
     EXPECT_NE(error.find("missing.dat: cannot be opened"), std::string::npos) << error;
 }
 
-TEST(EnergyLog, ReadsFieldsAndRefusesShortLines)
-{
-    TempDir dir;
-    dir.write("energie.dat", energy_line(0.14, 0.5, -16.25) + energy_line(0, 0, 3));
-    std::vector<EnergyLine> log;
-    std::string error;
-    ASSERT_TRUE(read_energy_log(dir.path() + "/energie.dat", log, error)) << error;
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_DOUBLE_EQ(log[0].field(1), 0.2);
-    EXPECT_DOUBLE_EQ(log[0].field(13), 0.14);
-    EXPECT_DOUBLE_EQ(log[0].field(14), 0.5);
-    EXPECT_DOUBLE_EQ(log[0].field(16), -16.25);
-
-    for (const char* bad : {"1 2 3\n", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 nan\n"}) {
-        dir.write("energie.dat", energy_line(0, 0, 0) + bad);
-        EXPECT_FALSE(read_energy_log(dir.path() + "/energie.dat", log, error));
-        EXPECT_NE(error.find("energie.dat: line 2 is not 16 numbers"), std::string::npos) << error;
-    }
-}
-
-class FilmReaderTest : public ::testing::Test {
+class FilmFolderTest : public ::testing::Test {
 protected:
     // Two sound frames of the 3 x 2 lattice, the second sheared.
     std::string two_frames()
@@ -106,24 +86,30 @@ protected:
     TempDir dir;
 };
 
-TEST_F(FilmReaderTest, ReadsFrameAfterFrame)
+TEST_F(FilmFolderTest, ReadsFrameAfterFrameWithTheRecordedFirstTime)
 {
     std::vector<FilmFrame> frames;
     std::string error;
     ASSERT_TRUE(read_all(two_frames(), frames, error)) << error;
     ASSERT_EQ(frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(frames[0].time, 0.2) << "the first character of the film is kept";
     EXPECT_DOUBLE_EQ(frames[0].x[4], 1.0);
     EXPECT_NEAR(frames[1].x[4], 1.0 + std::tan(10 * std::numbers::pi / 180), 1e-6);
     EXPECT_DOUBLE_EQ(frames[1].y[5], 1.0);
-    EXPECT_DOUBLE_EQ(frames[1].time, 0.2);
     EXPECT_EQ(frames[1].step, 20);
     EXPECT_EQ(std::string(frames[1].letter.begin(), frames[1].letter.end()), "gggggg");
     EXPECT_DOUBLE_EQ(frames[1].tail_field(1), -1);
     EXPECT_DOUBLE_EQ(frames[1].tail_field(7), -1);
     EXPECT_DOUBLE_EQ(frames[1].tail_field(8), 0.1);
+
+    // A film past step 1,000,000 is as sound as any other.
+    std::string late = two_frames();
+    late.replace(late.find("\t20\t"), 4, "\t4000000000\t");
+    ASSERT_TRUE(read_all(late, frames, error)) << error;
+    EXPECT_EQ(frames[0].step, 4000000000);
 }
 
-TEST_F(FilmReaderTest, ReportsWhereAFrameIsDamaged)
+TEST_F(FilmFolderTest, ReportsWhereAFrameIsDamaged)
 {
     const std::string good = two_frames();
     const std::string first = good.substr(0, good.size() / 2);
@@ -131,31 +117,76 @@ TEST_F(FilmReaderTest, ReportsWhereAFrameIsDamaged)
         std::string text;
         const char* message;
     } cases[] = {
-        {first + "0.4\t40\t1\t1\n1\t2\tg\n", "frame 2 (line 10) ends before its atom 2"},
-        {first + "0.4\t40\t1\n", "frame 2 (line 9) has no head line"},
-        {first.substr(0, first.rfind("-1\t")), "frame 1 (line 7) ends before its tail line"},
-        {"0.2\t20\t0\t0\n1\t2\tg\n1\tx\tg\n", "frame 1 (line 3) has a bad line for atom 2"},
-        {std::string(5000, '1'), "frame 1 (line 1) has an over-long line"},
-        // A killed recording: all 13 tail fields there but the last one cut, or only its line end missing.
-        {good.substr(0, good.size() - 3), "frame 2 (line 16) is cut off: the film ends inside it"},
-        {good.substr(0, good.size() - 1), "frame 2 (line 16) is cut off: the film ends inside it"},
-        {first + "0.4\t40", "frame 2 (line 9) is cut off: the film ends inside it"},
-        {first + "x\t40\t1\t1\n", "frame 2 (line 9) has no head line"},
-        {first.substr(0, first.rfind("0.000000\n")) + "nan\n", "frame 1 (line 8) has a tail line that is not 13 numbers"},
+        {first + "0.4\t40\t1\t1\n1\t2\tg\n", "film.dat: line 11 (frame 2): the frame is cut off"},
+        {first + "0.4\t40\t1\n", "film.dat: line 9 (frame 2): the head line is not"},
+        {"0.2\t20\t0\t0\n1\t2\tg\n1\tx\tg\n", "film.dat: line 3 (frame 1): x and y of atom 2 are not two finite"},
+        {"0.2\t20\t0\t0\n1\t2\tg\n1\t2" + std::string(1, '\0') + "9\tg\n", "film.dat: line 3 (frame 1): x and y"},
+        {"0.2\t0x10\t0\t0\n", "film.dat: line 1 (frame 1): the step count is not a whole number"},
+        {std::string(5000, '1'), "film.dat: line 1 (frame 1): the line is too long"},
+        // A killed recording: the last tail field cut, or only its line end missing.
+        {good.substr(0, good.size() - 3), "film.dat: line 16 (frame 2): the frame is cut off"},
+        {good.substr(0, good.size() - 1), "film.dat: line 16 (frame 2): the frame is cut off"},
+        {first.substr(0, first.rfind("0.000000\n")) + "nan\n", "film.dat: line 8 (frame 1): the tail line is not"},
     };
     for (const auto& c : cases) {
         std::vector<FilmFrame> frames;
         std::string error;
         EXPECT_FALSE(read_all(c.text, frames, error));
-        EXPECT_NE(error.find("film.dat: " + std::string(c.message)), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(dir.path() + "/" + c.message, 0), 0u) << error;
     }
 }
 
-TEST_F(FilmReaderTest, MissingFilmIsAnError)
+TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
+{
+    const std::string film = two_frames();
+    const std::string line = energy_line(0, 0, 3);
+    const struct {
+        const char* name;
+        std::string log;
+        const char* error;  // "" when the film is taken
+        bool note;          // the one line of a recording ended between the two appends is left out
+    } cases[] = {
+        {"one line per frame", line + line, "", false},
+        {"killed between the energy line and its frame", line + line + line, "", true},
+        {"two lines beyond the film", line + line + line + line, "energie.dat: holds more lines than", false},
+        {"a line short", line, "energie.dat: ends after line 1, but", false},
+        {"a damaged line", line + "0.2 1 2\n", "energie.dat: line 2: the line is not 16 finite numbers", false},
+        {"a damaged extra line", line + line + "0.2 1 2\n", "energie.dat: line 3: the line is not 16", false},
+    };
+    dir.write("film.dat", film);
+    for (const auto& c : cases) {
+        dir.write("energie.dat", c.log);
+        RecordedFilm r;
+        std::string error;
+        ASSERT_TRUE(r.open(dir.path(), lattice.atoms(), error)) << error;
+        FilmFrame frame;
+        EnergyLine energy;
+        int frames = 0;
+        while (r.next(frame, energy, error)) {
+            ++frames;
+            EXPECT_EQ(energy.field(16), 3);
+        }
+        if (*c.error) {
+            EXPECT_EQ(error.rfind(dir.path() + "/" + c.error, 0), 0u) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(error, "") << c.name;
+        EXPECT_EQ(frames, 2) << c.name;
+        EXPECT_EQ(r.note().empty(), !c.note) << c.name << ": " << r.note();
+        if (c.note) {
+            EXPECT_NE(r.note().find("energie.dat: line 3 has no frame in"), std::string::npos) << r.note();
+        }
+    }
+}
+
+TEST_F(FilmFolderTest, AFilmThatIsNoFileIsRefusedWithoutWaiting)
 {
     FilmReader reader;
     std::string error;
     EXPECT_FALSE(reader.open(dir.path() + "/film.dat", 6, error));
     EXPECT_NE(error.find("film.dat: cannot be opened"), std::string::npos) << error;
+    ASSERT_EQ(::mkdir((dir.path() + "/film.dat").c_str(), 0700), 0);
+    EXPECT_FALSE(reader.open(dir.path() + "/film.dat", 6, error));
+    EXPECT_NE(error.find("film.dat: is a directory, not a regular file"), std::string::npos) << error;
 }
 }  // namespace

@@ -136,15 +136,15 @@ class FilmExportTest(unittest.TestCase):
             return lines
 
         cases = [
-            ("film.dat", lambda lines: lines[:2 * frame + 7], f"film.dat: frame 3 (line {2 * frame + 7}) ends before"),
-            ("film.dat", bad_value, f"film.dat: frame 3 (line {2 * frame + 5}) has a bad line for atom 4"),
+            ("film.dat", lambda lines: lines[:2 * frame + 7], f"film.dat: line {2 * frame + 8} (frame 3): the frame is cut off"),
+            ("film.dat", bad_value, f"film.dat: line {2 * frame + 5} (frame 3): x and y of atom 4 are not"),
             ("film.dat", lambda lines: [], "film.dat: holds no frame"),
-            ("film.dat", "folder", "film.dat: is not a regular file"),
-            ("energie.dat", short_energy, "energie.dat: line 2 is not 16 numbers"),
+            ("film.dat", "folder", "film.dat: is a directory, not a regular file"),
+            ("energie.dat", short_energy, "energie.dat: line 2: the line is not 16 finite numbers"),
             ("energie.dat", lambda lines: lines[:-1], f"energie.dat: ends after line {FRAMES - 1}, but"),
-            ("energie.dat", lambda lines: lines + lines[-1:], f"energie.dat: has {FRAMES + 1} lines, but"),
-            ("nullage.dat", None, "nullage.dat: does not exist"),
-            ("nullage.dat", lambda lines: lines[:2], "nullage.dat: the head"),
+            ("energie.dat", lambda lines: lines + lines[-1:] * 2, "energie.dat: holds more lines than"),
+            ("nullage.dat", None, "nullage.dat: cannot be opened"),
+            ("nullage.dat", lambda lines: lines[:2], "nullage.dat: line 2: ends before a label word"),
         ]
         outputs = tempfile.mkdtemp(dir=self.tmp.name)
         xyz, csv_path = os.path.join(outputs, "film.xyz"), os.path.join(outputs, "energie.csv")
@@ -161,6 +161,56 @@ class FilmExportTest(unittest.TestCase):
                     with open(path) as f:
                         self.assertEqual(f.read(), "older export\n")
                 self.assertEqual(sorted(os.listdir(outputs)), ["energie.csv", "film.xyz"])
+
+    def test_a_recording_killed_between_its_two_appends_exports_its_whole_frames(self):
+        # The energy line of a frame goes first: a kill before its frame leaves the log one line
+        # ahead, and that line, which playback never shows, is left out with a word.
+        folder = self.damaged_copy("energie.dat", lambda lines: lines + lines[-1:])
+        out = os.path.join(folder, "killed.xyz")
+        result = self.export("--xyz", out, folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(f"energie.dat: line {FRAMES + 1} has no frame in", result.stderr)
+        self.assertEqual(len(ase.io.read(out, index=":")), FRAMES)
+
+    def test_outputs_are_regular_files_put_in_place_together(self):
+        outputs = tempfile.mkdtemp(dir=self.tmp.name)
+        xyz, csv_path = os.path.join(outputs, "film.xyz"), os.path.join(outputs, "energie.csv")
+        fifo, link = os.path.join(outputs, "fifo"), os.path.join(outputs, "link.xyz")
+        os.mkfifo(fifo)
+        with open(xyz, "w") as f:
+            f.write("older export\n")
+        os.symlink(xyz, link)
+        cases = [
+            (["--xyz", xyz, "--csv", fifo], fifo + ": is a FIFO, not a regular file"),
+            (["--xyz", link, "--csv", csv_path], link + ": is a symbolic link, not a regular file"),
+            (["--xyz", outputs, "--csv", csv_path], outputs + ": is a folder, not a regular file"),
+            (["--xyz", xyz, "--csv", xyz], xyz + ": is also the --xyz output"),
+            (["--xyz", xyz, "--csv", os.path.join(outputs, ".", "film.xyz")], "is also the --xyz output"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = self.export(*args, self.film)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                with open(xyz) as f:
+                    self.assertEqual(f.read(), "older export\n")
+                self.assertTrue(os.path.islink(link))
+                self.assertEqual(sorted(os.listdir(outputs)), ["fifo", "film.xyz", "link.xyz"])
+
+    def test_temporary_files_of_a_killed_export_are_removed_by_the_next(self):
+        import fcntl
+        outputs = tempfile.mkdtemp(dir=self.tmp.name)
+        xyz = os.path.join(outputs, "film.xyz")
+        stale, live = xyz + ".exporting-AbC123", xyz + ".exporting-XyZ789"
+        for path in (stale, live):
+            with open(path, "w") as f:
+                f.write("half an export\n")
+        # One still locked stands for an export that is running now: it stays.
+        with open(live) as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            result = self.export("--xyz", xyz, self.film)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(outputs)), sorted(["film.xyz", os.path.basename(live)]))
 
     def test_refuses_bad_calls(self):
         missing = os.path.join(self.tmp.name, "no-such-folder")

@@ -75,21 +75,20 @@ TEST_F(ShortMarloFilm, CellAnglesOfTheFilmAgreeWithTheLoggedAngle)
     // The recorder logs the marked cell's angle as a mean over each frame's steps, the film
     // holds the positions after the last step: over the cold window the two means agree.
     ReferenceLattice lattice;
-    std::vector<EnergyLine> log;
     std::string error;
     ASSERT_TRUE(read_reference_lattice(dir.path() + "/nullage.dat", lattice, error)) << error;
-    ASSERT_TRUE(read_energy_log(dir.path() + "/energie.dat", log, error)) << error;
-    FilmReader film;
-    ASSERT_TRUE(film.open(dir.path() + "/film.dat", 41, error)) << error;
+    RecordedFilm film;
+    ASSERT_TRUE(film.open(dir.path(), 41, error)) << error;
     const Cell marked{lattice.cell_atoms[0], lattice.cell_atoms[1], lattice.cell_atoms[2], lattice.cell_atoms[3]};
     FilmFrame frame;
+    EnergyLine energy;
     double from_film = 0, logged = 0;
     int compared = 0;
-    while (film.next(frame, error)) {
-        const int f = film.frames_read() - 1;
+    while (film.next(frame, energy, error)) {
+        const int f = static_cast<int>(film.frames_read() - 1);
         if (f < windows[1].frames.first) continue;
         from_film += cell_shear_angle(frame.x, frame.y, marked);
-        logged += log[f].field(16);
+        logged += energy.field(16);
         ++compared;
     }
     ASSERT_EQ(compared, 100) << error;
@@ -113,7 +112,7 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
 
     std::ofstream(dir.path() + "/energie.dat", std::ios::app) << "1 2 3\n";
     EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
-    EXPECT_NE(dir.read("err.txt").find("energie.dat: line 401 is not 16 numbers"), std::string::npos);
+    EXPECT_NE(dir.read("err.txt").find("energie.dat: line 401: the line is not 16 finite numbers"), std::string::npos);
 
     fs::remove(dir.path() + "/nullage.dat");
     EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);

@@ -1,19 +1,20 @@
 #include "key_script.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
+
+#include "text_scanner.hpp"
 
 bool read_key_script(const std::string& file_name, std::vector<ScriptEntry>& out, std::string& error)
 {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
-        error = file_name + ": cannot be opened";
+    // A script is read by the rules of every input table: only a regular file of bounded size,
+    // so a FIFO cannot hang the recorder, a folder is no empty script, /dev/zero no endless one.
+    TextScanner in;
+    if (!in.open(file_name.c_str())) {
+        error = in.error();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_key_script(file_name, text.str(), out, error);
+    return parse_key_script(file_name, in.text(), out, error);
 }
 
 bool parse_key_script(const std::string& file_name, const std::string& text, std::vector<ScriptEntry>& out,

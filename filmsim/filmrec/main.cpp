@@ -2,6 +2,9 @@
 // key script, always writing "film.dat" and "energie.dat" in the run's folder.
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +35,18 @@ void usage()
     std::fprintf(stderr, "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N]\n");
 }
 
-bool parse_number(const char* text, unsigned long& out)
+// A count from 0 up; one that does not fit is refused, never taken as "no limit".
+bool parse_number(const char* text, unsigned long max, unsigned long& out)
 {
     char* end = nullptr;
-    if (!*text || *text == '-') return false;
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
     out = std::strtoul(text, &end, 10);
-    return *end == '\0';
+    return *end == '\0' && errno == 0 && out <= max;
 }
 
-bool parse_options(int argc, char** argv, Options& o)
+// False with `error` naming the option at fault ("" for a call that only needs the usage).
+bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -51,11 +57,18 @@ bool parse_options(int argc, char** argv, Options& o)
             o.dir = value;
         else if (arg == "--script")
             o.script = value;
-        else if (arg == "--frames" && parse_number(value, n))
-            o.frames = static_cast<long>(n);
-        else if (arg == "--seed" && parse_number(value, n)) {
-            o.seeded = true;
-            o.seed = n;
+        else if (arg == "--frames" || arg == "--seed") {
+            const unsigned long max = arg == "--frames" ? LONG_MAX : UINT32_MAX;
+            if (!parse_number(value, max, n)) {
+                error = arg + " " + value + ": not a whole number from 0 to " + std::to_string(max);
+                return false;
+            }
+            if (arg == "--frames") {
+                o.frames = static_cast<long>(n);
+            } else {
+                o.seeded = true;
+                o.seed = n;
+            }
         } else
             return false;
     }
@@ -76,12 +89,13 @@ RunState state;
 int main(int argc, char** argv)
 {
     Options o;
-    if (!parse_options(argc, argv, o)) {
+    std::string error;
+    if (!parse_options(argc, argv, o, error)) {
+        if (!error.empty()) std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         usage();
         return 1;
     }
     std::vector<ScriptEntry> script;
-    std::string error;
     if (!o.script.empty() && !read_key_script(o.script, script, error)) {
         std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include "film_playback.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "parameters.hpp"
+#include "records.hpp"
 #include "run.hpp"
 
 bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error)
@@ -33,7 +35,7 @@ bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, 
     }
     setup_playback(s, InputTexts{});
     if (s.film.stopped) {
-        error = dir + "/film.dat: its first frame is damaged";
+        error = dir + "/" + s.film.refusal;
         return false;
     }
     if (s.film.frames_read == 0) {
@@ -53,4 +55,20 @@ long count_film_frames(const RunState& s)
     while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) lines += std::count(buffer, buffer + got, '\n');
     std::fclose(f);
     return lines / (s.nt + 2);
+}
+
+std::string folder_problem(const std::string& dir)
+{
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) return dir + ": cannot enter the folder (" + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode)) return dir + ": is not a folder";
+    return "";
+}
+
+bool rest_of_film_is_whole(RunState& s)
+{
+    if (s.film.stopped) return false;
+    while (read_film_frame(s) == RecordRead::taken) {
+    }
+    return !s.film.stopped;
 }

@@ -11,3 +11,11 @@ bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, 
 
 // Whole frames in "film.dat" by its line count, for the progress bar and the frame range.
 long count_film_frames(const RunState& s);
+
+// Why `dir` cannot be a film folder ("" when it is one), told before its name is looked at.
+std::string folder_problem(const std::string& dir);
+
+// Reads what is left of the film after the frames a video took, so that a film cut inside a
+// later frame (a killed recording) is refused like one damaged in the frames shown. False, with
+// s.film.refusal, when a frame is damaged.
+bool rest_of_film_is_whole(RunState& s);

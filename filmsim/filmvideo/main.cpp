@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     OutputKind kind;
     if (!output_kind(o.out, kind, error)) return fail(error);
     const std::string out = absolute(o.out);
+    if (const std::string problem = folder_problem(o.dir); !problem.empty()) return fail(problem);
     const std::string build_name = o.build.empty() ? folder_name(o.dir) : o.build;
     const BuildSettings* build = find_build(build_name);
     if (!build) {
@@ -122,9 +123,9 @@ int main(int argc, char** argv)
     int status = 0;
     if (stop_requested)
         status = fail("interrupted; " + o.out + " was not written");
-    else if (s.film.stopped)
-        // The reader has named the damaged line; a video that silently ends early is no video.
-        status = fail(o.dir + "/film.dat is damaged (see above); " + o.out + " was not written");
+    else if (ok && !rest_of_film_is_whole(s))
+        // A video that silently ends early, or leaves out a cut frame, is no video.
+        status = fail(o.dir + "/" + s.film.refusal + "; " + o.out + " was not written");
     else if (!ok || !encoder.finish(error) || !target.commit(error))
         status = fail(error + "; " + o.out + " was not written");
     else

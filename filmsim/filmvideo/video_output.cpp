@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "temporary_files.hpp"
+
 namespace {
 std::string without_trailing_slashes(std::string path)
 {
@@ -98,7 +100,14 @@ bool OutputTarget::prepare(const std::string& out, OutputKind kind, std::string&
         error = out + ": is a folder";
         return false;
     }
-    std::string pattern = folder + "/." + base_of(out_) + ".part-XXXXXX";
+    // The rename would put a plain file in the place of a device, FIFO or symbolic link.
+    if (kind != OutputKind::png_folder && exists && !S_ISREG(st.st_mode)) {
+        error = out + ": is not a regular file; a video replaces only a regular file";
+        return false;
+    }
+    const std::string prefix = "." + base_of(out_) + ".part-";
+    remove_stale_temporaries(folder, prefix);
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (kind == OutputKind::png_folder) {
@@ -118,6 +127,7 @@ bool OutputTarget::prepare(const std::string& out, OutputKind kind, std::string&
         close(fd);
         temp_ = name.data();
     }
+    lock_ = lock_temporary(temp_.c_str());
     return true;
 }
 
@@ -129,6 +139,7 @@ bool OutputTarget::commit(std::string& error)
         return false;
     }
     temp_.clear();
+    close_temporary_lock(lock_);
     return true;
 }
 
@@ -148,4 +159,5 @@ void OutputTarget::discard()
         unlink(temp_.c_str());
     }
     temp_.clear();
+    close_temporary_lock(lock_);
 }

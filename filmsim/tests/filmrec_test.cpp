@@ -170,6 +170,31 @@ TEST(Filmrec, ARunThatStopsBeingFiniteEndsWithStatus1AndTheRecordsOfItsLastFinit
     EXPECT_EQ(count_lines(dir.read("energie.dat")), 1);
 }
 
+TEST(Filmrec, RefusesOptionsThatAreNoScriptOrNoCountWithoutRecording)
+{
+    TempDir dir;
+    write_inputs(dir);
+    dir.write("film.dat", "old film");
+    ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/folder").c_str(), 0700), 0);
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--script '" + dir.path() + "/fifo'", dir.path() + "/fifo: is a FIFO, not a regular file"},
+        {"--script '" + dir.path() + "/folder'", dir.path() + "/folder: is a directory, not a regular file"},
+        {"--script /dev/zero", "/dev/zero: is a character device, not a regular file"},
+        {"--frames 99999999999999999999", "--frames 99999999999999999999: not a whole number from 0 to"},
+        {"--frames -1", "--frames -1: not a whole number"},
+        {"--seed 4294967296", "--seed 4294967296: not a whole number from 0 to 4294967295"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filmrec(dir, c.args), 1) << c.args;
+        EXPECT_EQ(dir.read("err.txt").rfind("filmrec: " + c.message, 0), 0u) << dir.read("err.txt");
+        EXPECT_EQ(dir.read("film.dat"), "old film") << c.args;
+    }
+}
+
 TEST(Filmrec, NeitherRecordIsEmptiedWhenEitherCannotBeWritten)
 {
     for (const char* folder : {"film.dat", "energie.dat"}) {

@@ -156,6 +156,8 @@ TEST(Lattice, FaultsAreRefusedAndLeaveTheTableAlone)
          "nullage.dat: line 6: a species letter expected, found \".5\""},
         {"control bytes in a value", std::string(head) + "1 g 0 0\n2 r 1 \x1b[2J\n3 g 2 0\n4 r 3 0\n5 g 3 1\n",
          "nullage.dat: line 6: a y position expected, found \"\\x1B[2J\""},
+        {"last atom numbered beyond the lines", std::string(head) + "1 g 0 0\n2 r 1 0\n3 g 2 0\n4 r 3 0\n6 g 3 1\n",
+         "nullage.dat: line 9: the last atom line is numbered 6, but the file holds 5 atom lines"},
     };
     for (const auto& c : cases) {
         TempDir dir;

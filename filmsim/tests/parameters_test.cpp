@@ -174,6 +174,8 @@ TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
         {"NUL byte after a value", replace(good, "0.01", std::string("0.01\0", 5)), "parameter.dat: line 10: dt expected, found \"0.01\\x00\""},
         {"0xFF byte in a label", replace(good, "Zeitschritt:", "\xFF"), "parameter.dat: line 9: byte 0xFF, read as the end of the file, stands where a label word belongs"},
         {"terminal escape", replace(good, "0.01", "\x1b[2J\x9b"), "line 10: dt expected, found \"\\x1B[2J\\x9B\""},
+        // The file goes on after the byte: the value is not the part before it.
+        {"0xFF byte inside a value", replace(good, "0.01", "0.0\xFF" "1"), "parameter.dat: line 10: dt expected, found \"0.0\\xFF1\" (a byte 0xFF inside a number)"},
     };
     for (const BadFile& c : cases) {
         TempDir dir;

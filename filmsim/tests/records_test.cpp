@@ -15,7 +15,7 @@ namespace {
 std::FILE* file_with(const std::string& text)
 {
     std::FILE* f = std::tmpfile();
-    std::fputs(text.c_str(), f);
+    std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
     return f;
 }
@@ -195,7 +195,7 @@ TEST(FilmRecord, EndsOfAFilmPauseAndChangeNothing)
         r->paused = 0;
         r->film_file = file_with(c.text);
         testing::internal::CaptureStderr();
-        for (int k = 0; k < 4; ++k) read_film_frame(*r);
+        for (int k = 0; k < 4; ++k) play_film_frame(*r);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(r->paused, 1) << c.name;
         EXPECT_EQ(r->film.frames_read, c.frames_taken) << c.name;
@@ -242,15 +242,61 @@ TEST(FilmRecord, ADamagedFrameIsRefusedAtItsLineAndPlaybackStaysThere)
         const bool cut = std::strstr(c.message, "cut off") != nullptr;
         r->film_file = file_with(good + c.damaged + (cut ? "" : good));
         testing::internal::CaptureStderr();
-        for (int k = 0; k < 4; ++k) read_film_frame(*r);
+        for (int k = 0; k < 4; ++k) play_film_frame(*r);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.rfind(std::string("film.dat: ") + c.message, 0), 0u) << said;
-        EXPECT_EQ(said.find("playback stops there\n"), said.size() - 21) << "said once: " << said;
+        EXPECT_EQ(said, std::string(r->film.refusal) + "; playback stops there\n") << "said once";
+        EXPECT_EQ(read_film_frame(*r), RecordRead::damaged) << "the reader stays at the damaged frame";
         EXPECT_EQ(r->paused, 1) << c.message;
         EXPECT_EQ(r->film.frames_read, 1) << c.message;
         EXPECT_EQ(r->atoms.x[0], 1.0) << "the first frame stays: " << c.message;
         EXPECT_EQ(r->step_count, 20) << c.message;
         std::fclose(r->film_file);
+    }
+}
+TEST(EnergyLog, ReadsLineByLineAndRefusesWhatTheWriterNeverWrites)
+{
+    auto s = std::make_unique<RunState>();
+    s->sim_time = 0.5;
+    s->temperature = -1.25;
+    char text[energy_text_max];
+    const std::string line(text, format_energy_record(*s, text));
+    const std::string fifteen = line.substr(0, line.rfind(' ')) + "\n";
+    const struct {
+        std::string text;
+        int lines_taken;
+        const char* refusal;  // "" when the log ends without one
+    } cases[] = {
+        {"", 0, ""},
+        {line + line, 2, ""},
+        {line + "\n", 1, ""},
+        {line + "\xff" + line, 1, ""},
+        {line + fifteen, 1, "energie.dat: line 2: the line is not 16 finite numbers"},
+        {line + "\n" + line, 1, "energie.dat: line 2: the line is not 16 finite numbers"},
+        {line + line.substr(0, 5) + std::string(1, '\0') + line.substr(6), 1, "energie.dat: line 2: the line is not 16"},
+        {"0x10" + line.substr(8), 0, "energie.dat: line 1: the line is not 16"},
+        {line + "nan" + line.substr(8), 1, "energie.dat: line 2: the line is not 16"},
+        {line + line.substr(0, line.size() - 1), 1, "energie.dat: line 2: the line is cut off at the end of the log"},
+        {std::string(energy_line_max + 5, '0'), 0, "energie.dat: line 1: the line is too long"},
+        // A sparse file reads as NUL bytes: refused at its first line, not read whole.
+        {std::string(100000, '\0'), 0, "energie.dat: line 1: the line is too long"},
+    };
+    for (const auto& c : cases) {
+        auto r = std::make_unique<EnergyLogReader>();
+        r->file = file_with(c.text);
+        double fields[energy_fields] = {};
+        int taken = 0;
+        RecordRead last;
+        while ((last = read_energy_record(*r, fields)) == RecordRead::taken) ++taken;
+        EXPECT_EQ(taken, c.lines_taken) << c.refusal;
+        EXPECT_EQ(last, *c.refusal ? RecordRead::damaged : RecordRead::end) << c.refusal;
+        EXPECT_EQ(std::string(r->refusal).rfind(c.refusal, 0), 0u) << r->refusal;
+        if (taken > 0) {
+            EXPECT_EQ(fields[0], 0.5);
+            EXPECT_EQ(fields[7], -1.25);
+        }
+        EXPECT_EQ(read_energy_record(*r, fields), last) << "the reader stays where it stopped";
+        std::fclose(r->file);
     }
 }
 }  // namespace

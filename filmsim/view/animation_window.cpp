@@ -62,12 +62,45 @@ void draw_text(void* font, const char* text)
     for (const char* c = text; *c; ++c) glutBitmapCharacter(font, *c);
 }
 
+namespace {
+// A playback stopped at a damaged frame says so where the film was: a user who started the
+// build from the launcher has no console. The text goes in lines of whole words that fit the
+// window, in the label font (about 10 pixels a character).
+void draw_refusal(const RunState& s)
+{
+    glColor3f(1, 0.4f, 0.4f);
+    const int per_line = animation_width(s) / 10 > 8 ? animation_width(s) / 10 : 8;
+    const char* text = s.film.refusal;
+    double y = s.box_ymax - 1.5;
+    char line[refusal_text_max];
+    while (*text && y > s.box_ymin) {
+        int n = 0, last_blank = -1;
+        while (text[n] && n < per_line) {
+            if (text[n] == ' ') last_blank = n;
+            ++n;
+        }
+        if (text[n] && last_blank > 0) n = last_blank;
+        for (int k = 0; k < n; ++k) line[k] = text[k];
+        line[n] = '\0';
+        glRasterPos2d(s.box_xmin + 0.5, y);
+        draw_text(GLUT_BITMAP_HELVETICA_18, line);
+        text += n;
+        while (*text == ' ') ++text;
+        y -= 1.2;
+    }
+}
+}  // namespace
+
 void draw_animation(RunState& s, ViewState& view)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, 0, 14, 0, 0, 0, 0, 1, 0);
+    if (s.film.stopped) {
+        draw_refusal(s);
+        return;
+    }
 
     glPushMatrix();
     const TemperatureState t = temperature_state(s);

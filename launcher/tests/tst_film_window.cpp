@@ -94,6 +94,20 @@ int RunChild(int argc, char* argv[], const QByteArray& mode)
     QApplication app(argc, argv);
     TForm1 form;
     form.show();
+    if (mode == "record") {
+        // Records the missing marlo film with the recorder the test names, and waits in it.
+        form.SetRecorderProgram(qEnvironmentVariable("LAUNCHER_TEST_RECORDER"));
+        auto* answer = new ModalHandler<QMessageBox>([](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == "Record")
+                    button->click();
+            return true;
+        });
+        QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton*>("Button2")->click(); });
+        const int status = app.exec();
+        delete answer;
+        return status;
+    }
     QTimer::singleShot(0, &form, [&] {
         if (mode == "quit")
             form.findChild<QAction*>("Quit1")->trigger();
@@ -144,6 +158,8 @@ private slots:
     void failedRecordingLeavesTheFolderAsItWas_data();
     void failedRecordingLeavesTheFolderAsItWas();
     void cancelledRecordingLeavesTheFolderAsItWas();
+    void recordingRefusesARecordThatIsNoFile();
+    void recorderEndsWithAKilledLauncher();
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
     void infoShowsInfoBoxModally();
@@ -680,6 +696,9 @@ void Form1Test::failedRecordingLeavesTheFolderAsItWas()
     QFETCH(QString, reason);
     const QDir dir(work.path());
     MakeUnrecordedMarlo(dir);
+    // What a launcher killed while recording leaves: the next recording removes it.
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir(".recording-AbC123"));
+    WriteFile(dir.filePath("marlo/.recording-AbC123/energie.dat"), "from a killed launcher\n");
     const QString program = dir.filePath("stand-in-filmrec");
     if (!recorder.isEmpty())
         WriteFile(program, recorder, QFile::ExeOwner);
@@ -741,6 +760,81 @@ void Form1Test::cancelledRecordingLeavesTheFolderAsItWas()
     QVERIFY(!QFile::exists(dir.filePath("marlo/energie.dat")));
     QVERIFY(Scratch(dir).isEmpty());
     QVERIFY(FilesStartingWith(dir.filePath("marlo"), "started.").isEmpty());
+}
+
+void Form1Test::recordingRefusesARecordThatIsNoFile()
+{
+    // A folder path holding "%1" and "%2" comes out in the texts as it is.
+    QVERIFY(QDir(work.path()).mkdir("films %1 %2"));
+    const QDir dir(QDir(work.path()).filePath("films %1 %2"));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    MakeUnrecordedMarlo(dir);
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir("film.dat"));
+    WriteFile(dir.filePath("marlo/energie.dat"), "older log\n");
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList seen;
+    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
+                button->click();
+                return seen.size() == 4;
+            }
+        }
+        box.close();
+        return true;
+    });
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(seen.size(), 4);
+    QVERIFY2(seen[1].contains(QDir("marlo").absolutePath() + " holds no") && seen[1].contains("its 6600 frames"),
+             qPrintable(seen[1]));
+    QVERIFY2(seen[3].contains("marlo/film.dat\" is a folder, not a record"), qPrintable(seen[3]));
+    QFile log(dir.filePath("marlo/energie.dat"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("older log\n"));
+    QVERIFY(QFileInfo(dir.filePath("marlo/film.dat")).isDir());
+    QVERIFY(Scratch(dir).isEmpty());
+}
+
+// Whether process `pid` has ended (a zombie nobody reaped has ended too).
+bool ProcessEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+void Form1Test::recorderEndsWithAKilledLauncher()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // A recorder that says who it is, then records nothing for half a minute.
+    const QString program = dir.filePath("stand-in-filmrec");
+    WriteFile(program, "#!/bin/sh\necho $$ > \"$2/../recorder.pid\"\ni=0\nwhile [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done\n",
+              QFile::ExeOwner);
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildModeVariable, "record");
+    environment.insert("LAUNCHER_TEST_RECORDER", program);
+    launcher.setProcessEnvironment(environment);
+    launcher.setWorkingDirectory(dir.path());
+    launcher.start(QCoreApplication::applicationFilePath(), {});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dir.filePath("marlo/recorder.pid")).size() > 0, 20000);
+    QFile pidFile(dir.filePath("marlo/recorder.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QVERIFY(!ProcessEnded(pid));
+    launcher.kill();
+    QVERIFY(launcher.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessEnded(pid), 10000);
 }
 
 void Form1Test::contentsAndF1OpenHelp_data()

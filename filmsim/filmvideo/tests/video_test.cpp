@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,6 +318,12 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
     for (int line = 0; line < 41 + 2 + 1; ++line) at = film.find('\n', at) + 1;
     film.replace(at, film.find('\t', at) - at, "nan");
     t.write("damagedfilm/film.dat", film);
+    // A recording killed inside its last frame: the tail line of frame 3 lacks its last field.
+    const std::string cut_film = t.path() + "/cutfilm";
+    marlo_folder(cut_film, 3);
+    film = t.read("cutfilm/film.dat");
+    t.write("cutfilm/film.dat", film.substr(0, film.rfind('\t')));
+    mkfifo((t.path() + "/fifo.mp4").c_str(), 0600);
 
     struct Case {
         const char* what;
@@ -341,6 +349,14 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
         {"frame range past the film", "--from 3 " + shell_word(good) + " " + shell_word(o), o, "film.dat"},
         {"film damaged after its first frame", shell_word(damaged_film) + " --build marlo " + shell_word(o), o, "film.dat"},
         {"bad option value", "--every 0 " + shell_word(good) + " " + shell_word(o), o, "--every"},
+        {"missing folder not named after a build", shell_word(t.path() + "/nowhere") + " " + shell_word(o), o,
+         "nowhere: cannot enter the folder"},
+        {"film cut inside its last frame", shell_word(cut_film) + " --build marlo " + shell_word(o), o,
+         "film.dat: line 129 (frame 3): the frame is cut off"},
+        {"film cut inside a frame after the range", "--to 1 " + shell_word(cut_film) + " --build marlo " + shell_word(o),
+         o, "film.dat: line 129 (frame 3): the frame is cut off"},
+        {"video onto a FIFO", shell_word(good) + " " + shell_word(t.path() + "/fifo.mp4"), t.path() + "/fifo.mp4/x",
+         "fifo.mp4: is not a regular file"},
     };
     for (const Case& c : cases) {
         const bool existed = exists(c.out);
@@ -355,5 +371,25 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
         EXPECT_TRUE(leftovers(t.path()).empty()) << c.what;
     }
     EXPECT_EQ(t.read("full/keep.png"), "kept");
+}
+// A run killed outright (SIGKILL) cannot remove its temporary output: the next run for the same
+// OUT does, while one that a live run holds stays.
+TEST_F(Video, TheNextRunRemovesTheTemporaryOutputOfAKilledOne)
+{
+    TempDir out;
+    const std::string video = out.path() + "/film.mp4", frames = out.path() + "/frames";
+    out.write(".film.mp4.part-AbC123", "half a video");
+    mkdir((out.path() + "/.frames.part-AbC123").c_str(), 0700);
+    out.write(".frames.part-AbC123/000000.png", "half a frame");
+    out.write(".film.mp4.part-XyZ789", "a video being made");
+    const std::string live = out.path() + "/.film.mp4.part-XyZ789";
+    const int held = open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    for (const std::string& target : {video, frames}) {
+        const Outcome r = filmvideo("--to 2 " + shell_word(film_) + " " + shell_word(target), out.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(leftovers(out.path()), std::vector<std::string>{".film.mp4.part-XyZ789"});
+    close(held);
 }
 }  // namespace

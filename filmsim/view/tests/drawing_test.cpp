@@ -1,5 +1,6 @@
 #include <GL/freeglut.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "animation_window.hpp"
@@ -139,6 +140,32 @@ TEST(AnimationWindow, TheBodyIsShownWithoutItsDriftAndRotation)
     EXPECT_TRUE(w.has_colour_near(column(2.5), row(0.5), 1, yellow));
     EXPECT_EQ(s->step.rotation, 0.0);
     EXPECT_EQ(s->step.com_x, 0.0);
+}
+
+// A playback stopped at a damaged frame shows why in the window instead of the film.
+TEST(AnimationWindow, APlaybackStoppedAtADamagedFrameShowsTheRefusal)
+{
+    GlWindow w(200, 160);
+    auto s = boxed_state();
+    add_atom(*s, 0, 0, 'g');
+    s->cell_atoms[0] = s->cell_atoms[1] = s->cell_atoms[2] = s->cell_atoms[3] = 0;
+    ViewState view{};
+    draw(*s, view);
+    static constexpr std::array<int, 3> refusal_colour{255, 102, 102};
+    auto text_pixels = [&w] {
+        int n = 0;
+        for (int r = 0; r < 160; ++r)
+            for (int c = 0; c < 200; ++c) n += w.pixel(c, r) == refusal_colour;
+        return n;
+    };
+    EXPECT_TRUE(w.has_colour_near(column(0), row(0), 1, yellow));
+    EXPECT_EQ(text_pixels(), 0);
+
+    s->film.stopped = true;
+    std::snprintf(s->film.refusal, sizeof s->film.refusal, "film.dat: line 45 (frame 2): the frame is cut off");
+    draw(*s, view);
+    EXPECT_FALSE(w.has_colour_near(column(0), row(0), 3, yellow)) << "the film gives way to the refusal";
+    EXPECT_GT(text_pixels(), 100);
 }
 
 // Energy charts: 400 x 220 pixels showing 0..756 by 0..120, so height h is at row (120 - h) / 120 * 220.
