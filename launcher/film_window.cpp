@@ -3,6 +3,7 @@
 #include "film_recording.h"
 #include "film_start.h"
 #include "program_look.h"
+#include "user_films.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,7 @@ TForm1::TForm1(QWidget* parent)
     CreateMainMenu();
     // F1 beside the menu item, which itself carries no shortcut.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TForm1::Contens1Click);
+    StartCollectingEndedFilms(this);
 
     // The client area is fixed; the window grows only by the menu bar and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -142,7 +144,8 @@ void TForm1::Button5Click() { PlayFilm(QStringLiteral("quenby")); }
 
 void TForm1::PlayFilm(const QString& directory)
 {
-    FilmStartResult result = StartFilmBuild(directory);
+    // A film the user recorded again plays in place of the one beside the build.
+    FilmStartResult result = UserFilmRecorded(directory) ? StartUserFilm(directory) : StartFilmBuild(directory);
     if (result.outcome == FilmStart::FilmEmpty) {
         if (OfferRecording(directory, RecordingOffer::EmptyFilm))
             return;
@@ -185,10 +188,10 @@ void TForm1::PlayFilm(const QString& directory)
         caption = QStringLiteral("Film not recorded");
         text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
         advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
-                                "\"bash scripts/run.sh\" in the suite's folder records every missing film; "
-                                "to record this one alone with filmrec, see Help > Contents, "
-                                "\"Recording a film\".")
-                     .arg(QDir(directory).absolutePath());
+                                "\"filmrec --film %2\" records it into your own film folder, where Play "
+                                "finds it; in the suite's source folder \"bash scripts/run.sh\" records "
+                                "every missing film. See Help > Contents, \"Recording a film\".")
+                     .arg(QDir(directory).absolutePath(), directory);
         break;
     case FilmStart::StartFailed:
         text = QStringLiteral("Film %1 could not be started.").arg(directory);
@@ -212,6 +215,11 @@ bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
     if (recorderProgram.isEmpty() || !recipe)
         return false;
 
+    // A folder that is not ours (the installed one) keeps its state; the film goes to the
+    // user's own folder instead, where Play finds it from then on.
+    const bool intoUserFolder = RecordsIntoUserFolder(directory);
+    const QString into =
+        intoUserFolder ? QStringLiteral(" into your own folder %1").arg(UserFilmFolder(directory)) : QString();
     const QString folder = QDir(directory).absolutePath();
     const QString recordTime = QStringLiteral("runs the simulation of its %1 frames, which takes from a few "
                                               "seconds to a minute.")
@@ -221,15 +229,15 @@ bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
     if (offer == RecordingOffer::NoFilm) {
         question.setWindowTitle(QStringLiteral("Film not recorded"));
         question.setText(QStringLiteral("Film %1 has not been recorded yet.").arg(directory));
-        question.setInformativeText(
-            QStringLiteral("Its folder %1 holds no \"film.dat\".\n\nRecord it now? That %2").arg(folder, recordTime));
+        question.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\nRecord it now%3? That %2")
+                                        .arg(folder, recordTime, into));
     } else {
         question.setWindowTitle(QStringLiteral("Film empty"));
         question.setText(QStringLiteral("Film %1 holds no frames.").arg(directory));
         question.setInformativeText(QStringLiteral("Its \"film.dat\" in %1 is empty, as a recording stopped at "
                                                    "its start leaves it.\n\nPlay shows the crystal at rest, "
-                                                   "paused. Record %2")
-                                        .arg(folder, recordTime));
+                                                   "paused. Record%3 %2")
+                                        .arg(folder, recordTime, into));
         play = question.addButton(QStringLiteral("Play"), QMessageBox::AcceptRole);
     }
     question.setStyleSheet(WideMessage);
@@ -241,7 +249,11 @@ bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
     if (question.clickedButton() != record)
         return true;
 
-    const RecordingResult result = RecordFilm(directory, *recipe, recorderProgram, this);
+    RecordingResult result{RecordingResult::Recorded, {}};
+    if (intoUserFolder && !PrepareUserFilmFolder(directory, result.reason))
+        result.outcome = RecordingResult::Failed;
+    else
+        result = RecordFilm(intoUserFolder ? UserFilmFolder(directory) : directory, *recipe, recorderProgram, this);
     if (result.outcome == RecordingResult::Recorded) {
         PlayFilm(directory);
     } else if (result.outcome == RecordingResult::Failed) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -94,7 +95,7 @@ void render(benchmark::State& bs)
 void render_and_encode(benchmark::State& bs, OutputKind kind, const char* name)
 {
     const std::string path = bench->folder + "/" + name;
-    if (kind == OutputKind::png_folder) std::system(("mkdir -p " + path).c_str());
+    if (kind == OutputKind::png_folder) std::filesystem::create_directories(path);
     const double cpu = cpu_seconds();
     Encoder encoder;
     std::string error;
@@ -112,7 +113,7 @@ void render_and_encode(benchmark::State& bs, OutputKind kind, const char* name)
     }
     encoder.finish(error);
     count_cpu(bs, cpu);
-    std::system(("rm -rf " + path).c_str());
+    std::filesystem::remove_all(path);
 }
 
 void display_start(benchmark::State& bs)
@@ -160,6 +161,6 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "tovik frame: %i x %i pixels\n", b.canvas->width(), b.canvas->height());
     benchmark::RunSpecifiedBenchmarks();
-    std::system(("rm -rf " + b.folder).c_str());
+    std::filesystem::remove_all(b.folder);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QScreen>
 
 #include <QApplication>
 #include <QDirIterator>
@@ -89,6 +90,11 @@ void HelpWindowTest::contentsAndF1OpenHelp()
     // The help is the program's own window: nothing is handed to the desktop.
     QVERIFY(recorder.opened.isEmpty());
     QTRY_VERIFY(form.Help()->isVisible());
+    // Wholly on the screen the main window is on, whatever that screen's size.
+    const QRect screen = form.screen()->availableGeometry(), help = form.Help()->frameGeometry();
+    QVERIFY2(screen.contains(help), qPrintable(QString("help %1,%2 %3x%4 on a screen of %5x%6")
+                                                   .arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())
+                                                   .arg(screen.width()).arg(screen.height())));
     QCOMPARE(form.Help()->Browser()->documentTitle(), QString("The experiment"));
     QStringList titles;
     for (int row = 0; row < form.Help()->ContentsList()->count(); ++row)

@@ -1,6 +1,10 @@
 #include "help_window.h"
 
+#include <algorithm>
+
+
 #include <QFile>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,9 +96,30 @@ void HelpWindow::ShowContents()
 {
     if (!isVisible())
         ShowPage(0);
+    if (!placed)
+        PlaceOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+// The first time, over the main window but wholly on its screen, shrunk to a smaller screen:
+// centred on the tall main window it would hang below a screen of 1024 lines. Later the
+// window stays where the user left it.
+void HelpWindow::PlaceOnScreen()
+{
+    placed = true;
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* onScreen = over ? over->screen() : screen();
+    if (!onScreen)
+        return;
+    // Room for the frame the window manager adds: a title bar above, borders around.
+    const QRect room = onScreen->availableGeometry().marginsRemoved(QMargins(8, 32, 8, 8));
+    QRect place(QPoint(), size().boundedTo(room.size()));
+    place.moveCenter(over ? over->frameGeometry().center() : room.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() - place.height() + 1));
+    setGeometry(place);
 }
 
 void HelpWindow::ShowPage(int row)

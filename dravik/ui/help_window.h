@@ -29,9 +29,11 @@ public:
 private:
     void ShowPage(int row);
     void MarkPage(const QUrl& source);
+    void PlaceOnScreen();
 
     QListWidget* contents;
     QTextBrowser* browser;
+    bool placed = false;
 };
 
 }  // namespace dravik

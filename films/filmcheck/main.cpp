@@ -6,14 +6,16 @@
 #include <string>
 
 #include "film_summary.hpp"
+#include "suite_version.hpp"
 
 namespace {
-void usage()
-{
-    std::fprintf(stderr, "usage: filmcheck [--recipe FILE] DIR\n"
-                         "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
-                         "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report.\n");
-}
+constexpr const char* usage_text =
+    "usage: filmcheck [--recipe FILE] DIR\n"
+    "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
+    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report.\n"
+    "  --help  this text;  --version  the version\n";
+
+void usage() { std::fputs(usage_text, stderr); }
 
 void print_window(const WindowFigures& w)
 {
@@ -51,6 +53,7 @@ void print_window(const WindowFigures& w)
 
 int main(int argc, char** argv)
 {
+    answer_help_or_version(argc, argv, "filmcheck", usage_text);
     std::string dir, recipe_file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "film_files.hpp"
+#include "view_frame.hpp"
 
 namespace {
 // Field names and units of an "energie.dat" line, in file order.
@@ -26,6 +27,14 @@ constexpr std::array<const char*, 16> energy_columns{
     "work [eps0]",
     "angle_mean [deg]",
 };
+
+// The help pages give temperatures as the thermal kinetic energy per atom in reduced units
+// (0.09 for the warm austenite), not in kelvin: the CSV carries that value too.
+constexpr const char* reduced_temperature_column = "reduced_temperature [eps0 per atom]";
+constexpr int energy_ekin_mean = 5, energy_temperature = 8;
+
+// Room left around the outermost shown atom, one atom's size.
+constexpr double shown_cell_margin = 1.0;
 
 // Tail field of a film frame that holds the frame's mean load.
 constexpr int tail_load_mean = 6;
@@ -52,7 +61,7 @@ const char* element_of(char letter) { return letter == 'g' ? "S" : "O"; }
 
 }  // namespace
 
-bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& note, std::string& error)
+bool write_film_xyz(const std::string& dir, std::FILE* out, bool as_shown, std::string& note, std::string& error)
 {
     const std::string lattice_path = dir + "/nullage.dat", film_path = dir + "/film.dat";
     ReferenceLattice lattice;
@@ -63,22 +72,48 @@ bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& note, s
         return false;
     }
     const int atoms = static_cast<int>(lattice.atoms.size());
+    FilmFrame frame;
+    std::vector<double> x, y;
+    double cell_width = width, cell_height = height;
+    if (as_shown) {
+        // A first pass finds the cell that holds the shown body in every frame, so the whole
+        // film shares one cell.
+        FilmReader pass;
+        if (!pass.open(film_path, atoms, error)) return false;
+        ShownCell shown(lattice.box, shown_cell_margin);
+        while (pass.next(frame, error)) {
+            shown_positions(frame, x, y);
+            shown.hold(x, y);
+        }
+        if (!error.empty()) return false;
+        cell_width = shown.width();
+        cell_height = shown.height();
+    }
     RecordedFilm film;
     if (!film.open(dir, atoms, error)) return false;
 
-    Number w(width), h(height);
+    Number w(cell_width), h(cell_height);
     std::string cell = std::string("Lattice=\"") + w.c_str() + " 0 0 0 " + h.c_str() + " 0 0 0 1\"";
-    FilmFrame frame;
     EnergyLine energy;
     while (film.next(frame, energy, error)) {
         std::fprintf(out, "%d\n%s Properties=species:S:1:pos:R:3:farbe:S:1 time=%s step=%lld", atoms, cell.c_str(),
                      Number(frame.time).c_str(), static_cast<long long>(frame.step));
-        std::fprintf(out, " temperature=%s", Number(energy.field(8)).c_str());
+        std::fprintf(out, " temperature=%s reduced_temperature=%s", Number(energy.field(energy_temperature)).c_str(),
+                     Number(energy.field(energy_ekin_mean) / atoms).c_str());
         std::fprintf(out, " load=%s pbc=\"F F F\"\n", Number(frame.tail_field(tail_load_mean)).c_str());
-        for (int i = 0; i < atoms; ++i) {
-            Number x(frame.x[i]), y(frame.y[i]);
-            std::fprintf(out, "%s %s %s 0 %c\n", element_of(frame.letter[i]), x.c_str(), y.c_str(), frame.letter[i]);
+        if (as_shown) {
+            shown_positions(frame, x, y);
+            for (int i = 0; i < atoms; ++i) {
+                x[i] += cell_width / 2;
+                y[i] += cell_height / 2;
+            }
+        } else {
+            x = frame.x;
+            y = frame.y;
         }
+        for (int i = 0; i < atoms; ++i)
+            std::fprintf(out, "%s %s %s 0 %c\n", element_of(frame.letter[i]), Number(x[i]).c_str(), Number(y[i]).c_str(),
+                         frame.letter[i]);
     }
     if (!error.empty()) return false;
     if (film.frames_read() == 0) {
@@ -91,16 +126,18 @@ bool write_film_xyz(const std::string& dir, std::FILE* out, std::string& note, s
 
 bool write_energy_csv(const std::string& dir, std::FILE* out, std::string& error)
 {
+    ReferenceLattice lattice;
+    if (!read_reference_lattice(dir + "/nullage.dat", lattice, error)) return false;
+    const double atoms = static_cast<double>(lattice.atoms.size());
     EnergyLog log;
     if (!log.open(dir + "/energie.dat", error)) return false;
     for (std::size_t k = 0; k < energy_columns.size(); ++k)
-        std::fprintf(out, "%s%s", k ? "," : "", energy_columns[k]);
-    std::fputc('\n', out);
+        std::fprintf(out, "%s,", energy_columns[k]);
+    std::fprintf(out, "%s\n", reduced_temperature_column);
     EnergyLine line;
     while (log.next(line, error)) {
-        for (std::size_t k = 0; k < line.values.size(); ++k)
-            std::fprintf(out, "%s%s", k ? "," : "", Number(line.values[k]).c_str());
-        std::fputc('\n', out);
+        for (double v : line.values) std::fprintf(out, "%s,", Number(v).c_str());
+        std::fprintf(out, "%s\n", Number(line.field(energy_ekin_mean) / atoms).c_str());
     }
     return error.empty();
 }

@@ -7,21 +7,24 @@
 
 #include "film_export.hpp"
 #include "output_file.hpp"
+#include "suite_version.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 
 struct Options {
     std::string xyz, csv, dir;
+    bool raw = false;
 };
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: filmexport [--xyz FILE] [--csv FILE] DIR\n"
-                 "  --xyz FILE  the film DIR/film.dat as extended XYZ\n"
-                 "  --csv FILE  the energy log DIR/energie.dat as CSV\n");
-}
+constexpr const char* usage_text =
+    "usage: filmexport [--xyz FILE] [--csv FILE] [--raw] DIR\n"
+    "  --xyz FILE  the film DIR/film.dat as extended XYZ, as the Animation window shows it\n"
+    "  --csv FILE  the energy log DIR/energie.dat as CSV\n"
+    "  --raw       the recorded positions as they are, with the box as the cell\n"
+    "  --help      this text;  --version  the version\n";
+
+void usage() { std::fputs(usage_text, stderr); }
 
 bool parse_options(int argc, char** argv, Options& o)
 {
@@ -29,6 +32,8 @@ bool parse_options(int argc, char** argv, Options& o)
         const std::string arg = argv[i];
         if ((arg == "--xyz" || arg == "--csv") && i + 1 < argc)
             (arg == "--xyz" ? o.xyz : o.csv) = argv[++i];
+        else if (arg == "--raw")
+            o.raw = true;
         else if (!arg.empty() && arg[0] != '-' && o.dir.empty())
             o.dir = arg;
         else
@@ -68,6 +73,7 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    answer_help_or_version(argc, argv, "filmexport", usage_text);
     Options o;
     if (!parse_options(argc, argv, o)) {
         usage();
@@ -82,7 +88,7 @@ int main(int argc, char** argv)
     OutputFile xyz, csv;
     std::string error, note;
     if (!o.xyz.empty() &&
-        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), note, error) && xyz.finish(error)))
+        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), !o.raw, note, error) && xyz.finish(error)))
         return fail(error);
     if (!o.csv.empty() &&
         !(csv.open(o.csv, error) && write_energy_csv(o.dir, csv.stream(), error) && csv.finish(error)))

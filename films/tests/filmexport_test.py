@@ -1,6 +1,8 @@
-"""filmexport on a short recorded film: ASE reads the XYZ back frame by frame as film.dat holds
-it, the CSV carries energie.dat under a header with units, and damaged input is refused with a
-message naming the file and line while the outputs stay as they were."""
+"""filmexport on a short recorded film: ASE reads the raw XYZ back frame by frame as film.dat
+holds it, the CSV carries energie.dat under a header with units, and damaged input is refused
+with a message naming the file and line while the outputs stay as they were. On each prepared
+film, recorded from its recipe, the default export holds the body as the Animation window
+draws it, inside the cell in every frame."""
 import csv
 import glob
 import os
@@ -15,6 +17,8 @@ import numpy as np
 FILMEXPORT = os.environ["FILMEXPORT"]
 FILMREC = os.environ["FILMREC"]
 FILM_SOURCE = os.environ["FILM_SOURCE"]
+FILMS_SOURCE = os.path.dirname(FILM_SOURCE)
+PREPARED_FILMS = ["quenby", "tovik", "marlo", "sadrel", "pembly"]
 FRAMES = 25
 
 
@@ -29,6 +33,22 @@ def read_film(folder, atoms):
         tail = [float(v) for v in lines[start + 1 + atoms].split()]
         frames.append((float(head[0]), int(head[1]), [(float(x), float(y), c) for x, y, c in rows], tail))
     return frames
+
+
+def first_frame(folder, atoms):
+    """The first frame of film.dat as ([(x, y)], tail)."""
+    with open(os.path.join(folder, "film.dat")) as f:
+        lines = [next(f) for _ in range(atoms + 2)]
+    return [tuple(float(v) for v in line.split()[:2]) for line in lines[1:-1]], [float(v) for v in lines[-1].split()]
+
+
+def window_positions(rows, tail):
+    """Where the Animation window draws the atoms, relative to the middle of the view: the
+    centre of mass taken out, then turned by -rotation * 180 / 3.14159 degrees."""
+    angle = -tail[8] * np.pi / 3.14159
+    shifted = np.array(rows) - [tail[9], tail[10]]
+    turn = np.array([[np.cos(angle), -np.sin(angle)], [np.sin(angle), np.cos(angle)]])
+    return shifted @ turn.T
 
 
 def energy_lines(folder):
@@ -63,7 +83,7 @@ class FilmExportTest(unittest.TestCase):
 
     def test_ase_reads_every_frame_as_recorded(self):
         out = os.path.join(self.tmp.name, "film.xyz")
-        result = self.export("--xyz", out, self.film)
+        result = self.export("--raw", "--xyz", out, self.film)
         self.assertEqual(result.returncode, 0, result.stderr)
         frames = read_film(self.film, self.atoms)
         energy = energy_lines(self.film)
@@ -101,11 +121,16 @@ class FilmExportTest(unittest.TestCase):
         names = [h.split(" [")[0] for h in rows[0]]
         self.assertEqual(names, ["sim_time", "ekin_total", "ekin_total_mean", "ekin", "ekin_mean", "ekin_sub",
                                  "ekin_sub_mean", "temperature", "epot", "epot_mean", "epot_sub", "epot_sub_mean",
-                                 "load_mean", "elong_mean", "work", "angle_mean"])
+                                 "load_mean", "elong_mean", "work", "angle_mean", "reduced_temperature"])
         units = dict(zip(names, (h.split(" [")[1].rstrip("]") for h in rows[0])))
         self.assertEqual((units["sim_time"], units["temperature"], units["epot"], units["load_mean"],
-                          units["angle_mean"]), ("tau0", "K", "eps0", "eps0/sigma0", "deg"))
-        self.assertEqual([[float(v) for v in row] for row in rows[1:]], energy_lines(self.film))
+                          units["angle_mean"], units["reduced_temperature"]),
+                         ("tau0", "K", "eps0", "eps0/sigma0", "deg", "eps0 per atom"))
+        values = [[float(v) for v in row] for row in rows[1:]]
+        self.assertEqual([row[:16] for row in values], energy_lines(self.film))
+        # The thermostat's target of parameter.dat is in these units: the thermal kinetic energy per atom.
+        for row in values:
+            self.assertAlmostEqual(row[16], row[4] / self.atoms, places=12)
 
     def damaged_copy(self, name, change):
         folder = tempfile.mkdtemp(dir=self.tmp.name)
@@ -230,6 +255,47 @@ class FilmExportTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
         with open(energy) as f:
             self.assertEqual(f.read(), before)
+
+
+class PreparedFilmExportTest(unittest.TestCase):
+    """Each prepared film, recorded from its recipe as the package's films are, exported as shown."""
+
+    def record(self, name, folder):
+        for path in glob.glob(os.path.join(FILMS_SOURCE, name, "*.dat")):
+            shutil.copy(path, folder)
+        with open(os.path.join(FILMS_SOURCE, name, "recipe")) as f:
+            recipe = dict(line.split()[:2] for line in f if line.split()[:1] in (["seed"], ["frames"]))
+        subprocess.run([FILMREC, "--dir", folder, "--seed", recipe["seed"], "--frames", recipe["frames"], "--script",
+                        os.path.join(FILMS_SOURCE, name, "script.txt")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, OMP_NUM_THREADS="1"))
+        return int(recipe["frames"])
+
+    def test_every_atom_inside_the_cell_as_the_window_shows_it(self):
+        for name in PREPARED_FILMS:
+            with self.subTest(film=name), tempfile.TemporaryDirectory() as tmp:
+                folder = os.path.join(tmp, name)
+                os.mkdir(folder)
+                frames = self.record(name, folder)
+                out = os.path.join(tmp, name + ".xyz")
+                result = subprocess.run([FILMEXPORT, "--xyz", out, folder], capture_output=True, text=True,
+                                        timeout=600)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                count = 0
+                for atoms in ase.io.iread(out, index=":"):
+                    if count == 0:
+                        cell = atoms.cell.lengths()
+                        rows, tail = first_frame(folder, len(atoms))
+                        np.testing.assert_allclose(atoms.positions[:, :2] - cell[:2] / 2,
+                                                   window_positions(rows, tail), atol=1e-9)
+                    # One cell for the whole film, holding every atom of every frame.
+                    np.testing.assert_array_equal(atoms.cell.lengths(), cell)
+                    xy = atoms.positions[:, :2]
+                    self.assertTrue(((xy > 0) & (xy < cell[:2])).all(), f"frame {count}")
+                    # Atoms of equal mass: their mean is the centre of mass, at the middle of the cell.
+                    np.testing.assert_allclose(xy.mean(axis=0), cell[:2] / 2, atol=1e-4)
+                    count += 1
+                self.assertEqual(count, frames)
 
 
 if __name__ == "__main__":

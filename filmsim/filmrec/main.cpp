@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "installed_film.hpp"
 #include "integrator.hpp"
 #include "key_script.hpp"
 #include "keys.hpp"
 #include "progress.hpp"
 #include "run.hpp"
+#include "suite_version.hpp"
 
 namespace {
 struct Options {
@@ -30,10 +32,18 @@ struct Options {
 // The recorder draws nothing; these scales only steer the chart references, which no record holds.
 constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
 
-void usage()
-{
-    std::fprintf(stderr, "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N]\n");
-}
+constexpr const char* usage_text =
+    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N]\n"
+    "       filmrec --film NAME [--into DIR]\n"
+    "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
+    "  --frames N     stop after N frames\n"
+    "  --script FILE  lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
+    "  --seed N       a fixed seed for the start velocities\n"
+    "  --film NAME    re-record the installed prepared film NAME from its recipe\n"
+    "  --into DIR     the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME)\n"
+    "  --help         this text;  --version  the version\n";
+
+void usage() { std::fputs(usage_text, stderr); }
 
 // A count from 0 up; one that does not fit is refused, never taken as "no limit".
 bool parse_number(const char* text, unsigned long max, unsigned long& out)
@@ -88,9 +98,21 @@ RunState state;
 
 int main(int argc, char** argv)
 {
+    answer_help_or_version(argc, argv, "filmrec", usage_text);
     Options o;
+    InstalledFilm installed;
     std::string error;
-    if (!parse_options(argc, argv, o, error)) {
+    if (asks_for_installed_film(argc, argv)) {
+        if (!prepare_installed_film(argc, argv, installed, error)) {
+            std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+            return 1;
+        }
+        o.dir = installed.scratch;
+        o.script = installed.script;
+        o.frames = installed.frames;
+        o.seeded = true;
+        o.seed = installed.seed;
+    } else if (!parse_options(argc, argv, o, error)) {
         if (!error.empty()) std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         usage();
         return 1;
@@ -133,5 +155,12 @@ int main(int argc, char** argv)
     }
     bar.finish();
     close_records(s);
+    if (!failed && !installed.scratch.empty()) {
+        if (!put_recording_in_place(installed, error)) {
+            std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("filmrec: film recorded in %s\n", installed.target.c_str());
+    }
     return failed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "private_display.hpp"
 #include "progress.hpp"
 #include "run.hpp"
+#include "suite_version.hpp"
 #include "video_options.hpp"
 #include "video_output.hpp"
 
@@ -62,6 +63,7 @@ RunState state;
 
 int main(int argc, char** argv)
 {
+    answer_help_or_version(argc, argv, "filmvideo", video_usage);
     VideoOptions o;
     std::string error;
     if (!parse_video_options(argc, argv, o, error)) {

@@ -18,7 +18,8 @@ struct VideoOptions {
 inline constexpr const char* video_usage =
     "usage: filmvideo [--build NAME] [--charts] [--fps N] [--every K] [--from F] [--to F] DIR OUT\n"
     "  renders the film in DIR (frames F with from <= F < to, every K-th) as the build's windows show it;\n"
-    "  OUT: NAME.mp4, NAME.webm, NAME.gif, or a folder (no extension, or ending in /) of numbered PNG frames\n";
+    "  OUT: NAME.mp4, NAME.webm, NAME.gif, or a folder (no extension, or ending in /) of numbered PNG frames\n"
+    "  --help  this text;  --version  the version\n";
 
 bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& error);
 

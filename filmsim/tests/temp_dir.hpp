@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +23,8 @@ public:
     ~TempDir()
     {
         if (chdir(old_.c_str()) != 0) std::abort();
-        std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

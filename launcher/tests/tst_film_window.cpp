@@ -2,6 +2,7 @@
 #include "film_window.h"
 #include "help_window.h"
 #include "parameter_file.h"
+#include "user_films.h"
 #include "modal_handler.h"
 
 #include <QAction>
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +164,9 @@ private slots:
     void cancelledRecordingLeavesTheFolderAsItWas();
     void recordingRefusesARecordThatIsNoFile();
     void recorderEndsWithAKilledLauncher();
+    void userRecordingPlaysInPlaceOfTheFolders();
+    void recordsIntoTheUserFolderWhenTheFolderIsNotOurs();
+    void endedFilmsAreCollected();
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
     void infoShowsInfoBoxModally();
@@ -175,6 +182,8 @@ void Form1Test::init()
     QVERIFY(work.isValid());
     previousDirectory = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
+    // The user's own film folders, inside the test's folder.
+    qputenv("XDG_DATA_HOME", QDir(work.path()).filePath("data").toLocal8Bit());
 }
 
 void Form1Test::cleanup()
@@ -675,6 +684,85 @@ void Form1Test::recordsAMissingFilmThenPlaysIt()
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
     WriteFile(dir.filePath("marlo/release"), {});
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+}
+
+void Form1Test::userRecordingPlaysInPlaceOfTheFolders()
+{
+    const QDir dir(work.path());
+    MakeFilmFolder(dir, "tovik");
+    const QString user = UserFilmFolder("tovik");
+    QCOMPARE(user, dir.filePath("data/md2d-suite/films/tovik"));
+    QVERIFY(QDir().mkpath(user));
+    WriteFile(user + "/film.dat", "0.000000\t0\t0\t0\n");
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>("Button1")->click();
+
+    // The folder's build, started in the user's folder.
+    QTRY_COMPARE(FilesStartingWith(user, "started.").size(), 1);
+    QCOMPARE(Lines(user + '/' + FilesStartingWith(user, "started.").first()),
+             (QStringList{QDir(user).canonicalPath(), "0"}));
+    QVERIFY(FilesStartingWith(dir.filePath("tovik"), "started.").isEmpty());
+    WriteFile(user + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(user, "finished.").size(), 1);
+}
+
+void Form1Test::recordsIntoTheUserFolderWhenTheFolderIsNotOurs()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // As the installed folder: another owner's (root may write anywhere, so ownership decides).
+    const QByteArray folder = dir.filePath("marlo").toLocal8Bit();
+    if (geteuid() == 0)
+        QVERIFY(chown(folder.constData(), 65534, 65534) == 0);
+    else
+        QVERIFY(QFile::setPermissions(dir.filePath("marlo"), QFile::ReadOwner | QFile::ExeOwner));
+    const QString user = UserFilmFolder("marlo");
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QVERIFY2(offer.value(1).contains("into your own folder " + user), qPrintable(offer.value(1)));
+    QCOMPARE(LineCount(user + "/energie.dat"), 6600);
+    QVERIFY(QFileInfo(user + "/film.dat").size() > 0);
+    // The user's folder can record again by itself: the inputs, recipe and script are there.
+    for (const char* name : {"parameter.dat", "nullage.dat", "lager.dat"})
+        QVERIFY2(QFile::exists(user + '/' + name), name);
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(QDir(user).entryList({".recording-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    // Then it plays there with the folder's build.
+    QTRY_COMPARE(FilesStartingWith(user, "started.").size(), 1);
+    WriteFile(user + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(user, "finished.").size(), 1);
+    QFile::setPermissions(dir.filePath("marlo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void Form1Test::endedFilmsAreCollected()
+{
+    // The system hands the launched builds to the launcher when they are orphaned, as it does
+    // to the first process of a container.
+    QVERIFY(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    MakeFilmFolder(QDir(work.path()), "tovik");
+    WriteFile(work.filePath("tovik/release"), {});
+    TForm1 form;
+    form.show();
+
+    form.findChild<QPushButton*>("Button1")->click();
+    form.findChild<QPushButton*>("Button1")->click();
+
+    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 2);
+    // Each build names itself in its record; once collected, it is gone from the process table
+    // (uncollected, it would stay there as a zombie).
+    for (const QString& record : FilesStartingWith(work.filePath("tovik"), "finished.")) {
+        const QString process = "/proc/" + record.section('.', 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(process), qPrintable(process), 10000);
+    }
+    QVERIFY(prctl(PR_SET_CHILD_SUBREAPER, 0) == 0);
 }
 
 void Form1Test::failedRecordingLeavesTheFolderAsItWas_data()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the suite (without the recorded films) into a scratch prefix, records a tiny film
+# Installs the suite (without the recorded films) into a scratch prefix, records a prepared film
+# again into a user folder with filmrec --film, records a tiny film
 # with the installed recorder, starts the installed launcher by its desktop entry's command from
 # an unrelated folder and presses Play in the box "Film tovik": the film's window must appear
 # and its build must run in the installed film folder.
@@ -38,6 +39,30 @@ for name in "$launcher_id" "$dravik_id"; do
     { cat "$scratch/appstream.log" >&2; exit 1; }
   [[ -f "$prefix/share/icons/hicolor/64x64/apps/$name.png" ]] || { echo "no icon for $name" >&2; exit 1; }
 done
+
+# Each film folder carries its recipe, so the installed recorder records a prepared film again
+# into the user's own folder, keeps the user's changes to its recipe, and names a wrong film.
+for d in quenby tovik marlo sadrel pembly; do
+  [[ -f "$films/$d/recipe" && -f "$films/$d/script.txt" ]] || { echo "film folder $d has no recipe" >&2; exit 1; }
+done
+user_films=$scratch/data/md2d-suite/films
+XDG_DATA_HOME=$scratch/data OMP_NUM_THREADS=1 "$prefix/bin/filmrec" --film marlo >"$scratch/film.log" 2>&1 ||
+  { cat "$scratch/film.log" >&2; exit 1; }
+frames=$(awk '$1 == "frames" { print $2 }' "$films/marlo/recipe")
+[[ $(wc -l <"$user_films/marlo/energie.dat") -eq "$frames" && -s "$user_films/marlo/film.dat" ]] ||
+  { echo "filmrec --film marlo did not record its $frames frames into $user_films/marlo" >&2; exit 1; }
+for input in parameter.dat nullage.dat lastrand.dat recipe script.txt; do
+  [[ -f "$user_films/marlo/$input" ]] || { echo "filmrec --film marlo left out $input" >&2; exit 1; }
+done
+[[ -z "$(find "$user_films/marlo" -name '.recording-*')" && ! -e "$films/marlo/film.dat" ]] ||
+  { echo "filmrec --film left a scratch folder or wrote into the installed folder" >&2; exit 1; }
+sed -i 's/^frames .*/frames 40/' "$user_films/marlo/recipe"
+"$prefix/bin/filmrec" --film marlo --into "$user_films/marlo" >/dev/null 2>&1
+[[ $(wc -l <"$user_films/marlo/energie.dat") -eq 40 ]] || { echo "filmrec --film ignored the user's recipe" >&2; exit 1; }
+if "$prefix/bin/filmrec" --film nosuch --into "$scratch/nosuch" 2>"$scratch/film.log" ||
+  ! grep -q 'no prepared film "nosuch"' "$scratch/film.log" || [[ -e "$scratch/nosuch" ]]; then
+  echo "filmrec --film nosuch: $(cat "$scratch/film.log")" >&2; exit 1
+fi
 
 # A film of a few frames is enough for the window to open on its first frame.
 OMP_NUM_THREADS=1 "$prefix/bin/filmrec" --dir "$films/tovik" --frames 5 --seed 1 >/dev/null
