@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     bench = &b;
     char pattern[] = "/tmp/filmvideo-bench-XXXXXX";
     b.folder = mkdtemp(pattern);
-    const std::string record = "cp " FILMS_DIR "/tovik/*.dat " + b.folder + " && OMP_NUM_THREADS=1 " FILMREC_PATH " --dir " +
+    const std::string record = "cp " FILMS_DIR "/tovik/*.dat " + b.folder + " && " FILMREC_PATH " --dir " +
                                b.folder + " --seed 4 --frames 400 --script " FILMS_DIR "/tovik/script.txt >/dev/null";
     std::string error;
     if (std::system(record.c_str()) != 0 || !open_film(b.folder, tovik_build, b.state, error)) {

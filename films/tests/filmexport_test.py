@@ -69,7 +69,7 @@ class FilmExportTest(unittest.TestCase):
         with open(script, "w") as f:
             f.write("0 c\n5 p\n10 h\n")
         subprocess.run([FILMREC, "--dir", cls.film, "--frames", str(FRAMES), "--seed", "3", "--script", script],
-                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, OMP_NUM_THREADS="1"))
+                       check=True, stdout=subprocess.DEVNULL)
         with open(os.path.join(cls.film, "nullage.dat")) as f:
             cls.box = [float(v) for v in f.read().split()[11:15]]
             cls.atoms = sum(1 for line in open(os.path.join(cls.film, "nullage.dat")) if line[:1].isdigit())
@@ -267,8 +267,7 @@ class PreparedFilmExportTest(unittest.TestCase):
             recipe = dict(line.split()[:2] for line in f if line.split()[:1] in (["seed"], ["frames"]))
         subprocess.run([FILMREC, "--dir", folder, "--seed", recipe["seed"], "--frames", recipe["frames"], "--script",
                         os.path.join(FILMS_SOURCE, name, "script.txt")],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=dict(os.environ, OMP_NUM_THREADS="1"))
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return int(recipe["frames"])
 
     def test_every_atom_inside_the_cell_as_the_window_shows_it(self):

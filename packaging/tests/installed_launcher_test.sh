@@ -46,7 +46,7 @@ for d in quenby tovik marlo sadrel pembly; do
   [[ -f "$films/$d/recipe" && -f "$films/$d/script.txt" ]] || { echo "film folder $d has no recipe" >&2; exit 1; }
 done
 user_films=$scratch/data/md2d-suite/films
-XDG_DATA_HOME=$scratch/data OMP_NUM_THREADS=1 "$prefix/bin/filmrec" --film marlo >"$scratch/film.log" 2>&1 ||
+XDG_DATA_HOME=$scratch/data "$prefix/bin/filmrec" --film marlo >"$scratch/film.log" 2>&1 ||
   { cat "$scratch/film.log" >&2; exit 1; }
 frames=$(awk '$1 == "frames" { print $2 }' "$films/marlo/recipe")
 [[ $(wc -l <"$user_films/marlo/energie.dat") -eq "$frames" && -s "$user_films/marlo/film.dat" ]] ||
@@ -65,7 +65,7 @@ if "$prefix/bin/filmrec" --film nosuch --into "$scratch/nosuch" 2>"$scratch/film
 fi
 
 # A film of a few frames is enough for the window to open on its first frame.
-OMP_NUM_THREADS=1 "$prefix/bin/filmrec" --dir "$films/tovik" --frames 5 --seed 1 >/dev/null
+"$prefix/bin/filmrec" --dir "$films/tovik" --frames 5 --seed 1 >/dev/null
 
 # The desktop entry's command, without field codes, run the way a menu runs it: by name on the PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$launcher_id.desktop")
