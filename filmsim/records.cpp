@@ -196,8 +196,9 @@ RecordRead read_film_frame(RunState& s)
     std::size_t length = 0;
     if (!frame_line(s, length)) return RecordRead::damaged;
     int n = split(b.line, length, tail_fields, w);
-    if (n == 0) {
-        // A blank line after the last frame ends the film like the file's end.
+    if (n == 0 && b.frames_read > 0) {
+        // A blank line after the last frame ends the film like the file's end; before any frame
+        // it is no film at all, not an empty one.
         const int next = std::getc(f);
         if (next == EOF) {
             s.paused = 1;

@@ -204,6 +204,26 @@ TEST(FilmRecord, EndsOfAFilmPauseAndChangeNothing)
     }
 }
 
+TEST(FilmRecord, AFilmOfABlankLineIsRefusedNotPlayedAsAnEmptyOne)
+{
+    // Only an empty file is an empty film; the first character goes unread, as always.
+    for (const char* text : {"x\n", "x\n\n", "\n\n"}) {
+        auto r = std::make_unique<RunState>();
+        r->nt = 1;
+        r->paused = 0;
+        r->film_file = file_with(text);
+        testing::internal::CaptureStderr();
+        play_film_frame(*r);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "film.dat: line 1 (frame 1): the head line is not a time, a step count and two history "
+                        "positions; playback stops there\n")
+            << said;
+        EXPECT_EQ(r->paused, 1);
+        EXPECT_EQ(r->film.frames_read, 0);
+        std::fclose(r->film_file);
+    }
+}
+
 TEST(FilmRecord, ADamagedFrameIsRefusedAtItsLineAndPlaybackStaysThere)
 {
     // One good frame of one atom (lines 1 to 3), then the damaged one from line 4 on.
