@@ -7,17 +7,29 @@ namespace {
 unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 1 : 2; }
 
 // Eight lanes on every machine. Lane k of a row sums the pairs j = i + 1 + k, i + 9 + k, ... in
-// order, and the lanes are added in one fixed tree; the vector units may split the eight as they
-// like (four SSE2 halves, two AVX2 quarters, one AVX-512 register, scalars in WebAssembly)
-// without changing a bit of a film.
-using Lanes = double __attribute__((vector_size(pair_block * sizeof(double))));
+// order, and the lanes are added in one fixed tree. A machine works through the eight in vectors
+// of its own width (two SSE2, four AVX2, eight AVX-512 doubles, or two WebAssembly ones), which
+// changes nothing in any lane: every width gives every bit of a film alike.
+// (A class member, not an alias template: an alias template loses the attribute.)
+template <int width>
+struct VectorOf {
+    typedef double type __attribute__((vector_size(width * sizeof(double))));
+};
+template <int width>
+using Vector = typename VectorOf<width>::type;
 
-// Loads and stores by reference: a vector passed by value would have a different calling
-// convention in each clone of the kernel.
-void load(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-void store(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
-
-double lane_sum(const Lanes& v) { return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7])); }
+// Loads and stores by reference: a vector passed by value would have another calling
+// convention in each instruction set.
+template <int width>
+[[gnu::always_inline]] inline void load(Vector<width>& v, const double* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+template <int width>
+[[gnu::always_inline]] inline void store(double* p, const Vector<width>& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 // Where the kernel's tables place the atoms past the last one: their squared distance to any
 // atom overflows, so their inverse powers, forces and energies are zeros.
@@ -25,47 +37,74 @@ constexpr double far_away = 1e300;
 
 // Forces of all pairs (i, j > i), each pair once; returns their energy.
 // dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
-// Built for each x86-64 level and picked at start-up: the lanes make the wider units give the
-// same sums as the baseline.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
-#endif
-double pair_rows(PairWork& w, int n)
+// A block of eight pairs goes through in pair_block / width vectors one after the other, so
+// that no machine runs out of registers.
+template <int width>
+[[gnu::always_inline]] inline double pair_rows_in(PairWork& w, int n)
 {
+    using V = Vector<width>;
+    constexpr int parts = pair_block / width;
     double e = 0;
     for (int i = 0; i < n; ++i) {
         const double xi = w.px[i], yi = w.py[i];
         const double* c12 = w.c12[w.kind[i]];
         const double* c6 = w.c6[w.kind[i]];
-        Lanes fxi{}, fyi{}, ei{};
+        V fxi[parts] = {}, fyi[parts] = {}, ei[parts] = {};
         // The last block reaches past the last atom, into the far-away places.
         for (int j = i + 1; j < n; j += pair_block) {
-            Lanes xj, yj, c12j, c6j, fxj, fyj;
-            load(xj, w.px + j);
-            load(yj, w.py + j);
-            load(c12j, c12 + j);
-            load(c6j, c6 + j);
-            load(fxj, w.fx + j);
-            load(fyj, w.fy + j);
-            const Lanes dx = xj - xi;
-            const Lanes dy = yj - yi;
-            const Lanes ir2 = 1.0 / (dx * dx + dy * dy);
-            const Lanes ir6 = ir2 * ir2 * ir2;
-            const Lanes a = c12j * ir6 * ir6;
-            const Lanes b = c6j * ir6;
-            const Lanes g = (6.0 * b - 12.0 * a) * ir2;
-            ei += a - b;
-            fxi += g * dx;
-            fyi += g * dy;
-            store(w.fx + j, fxj - g * dx);
-            store(w.fy + j, fyj - g * dy);
+            for (int p = 0; p < parts; ++p) {
+                const int k = j + p * width;
+                V xj, yj, c12j, c6j, fxj, fyj;
+                load<width>(xj, w.px + k);
+                load<width>(yj, w.py + k);
+                load<width>(c12j, c12 + k);
+                load<width>(c6j, c6 + k);
+                load<width>(fxj, w.fx + k);
+                load<width>(fyj, w.fy + k);
+                const V dx = xj - xi;
+                const V dy = yj - yi;
+                const V ir2 = 1.0 / (dx * dx + dy * dy);
+                const V ir6 = ir2 * ir2 * ir2;
+                const V a = c12j * ir6 * ir6;
+                const V b = c6j * ir6;
+                const V g = (6.0 * b - 12.0 * a) * ir2;
+                ei[p] += a - b;
+                fxi[p] += g * dx;
+                fyi[p] += g * dy;
+                store<width>(w.fx + k, fxj - g * dx);
+                store<width>(w.fy + k, fyj - g * dy);
+            }
         }
-        w.fx[i] += lane_sum(fxi);
-        w.fy[i] += lane_sum(fyi);
-        e += lane_sum(ei);
+        double sx[pair_block] = {}, sy[pair_block] = {}, se[pair_block] = {};
+        for (int p = 0; p < parts; ++p) {
+            store<width>(sx + p * width, fxi[p]);
+            store<width>(sy + p * width, fyi[p]);
+            store<width>(se + p * width, ei[p]);
+        }
+        auto lane_sum = [](const double* v) { return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7])); };
+        w.fx[i] += lane_sum(sx);
+        w.fy[i] += lane_sum(sy);
+        e += lane_sum(se);
     }
     return e;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The widest vectors the machine has, picked once at start-up.
+double pair_rows_sse2(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
+[[gnu::target("avx2")]] double pair_rows_avx2(PairWork& w, int n) { return pair_rows_in<4>(w, n); }
+[[gnu::target("avx512f")]] double pair_rows_avx512(PairWork& w, int n) { return pair_rows_in<8>(w, n); }
+
+using PairRows = double (*)(PairWork&, int);
+const PairRows pair_rows = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return &pair_rows_avx512;
+    if (__builtin_cpu_supports("avx2")) return &pair_rows_avx2;
+    return &pair_rows_sse2;
+}();
+#else
+double pair_rows(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
+#endif
 
 double pair_energy(const RunState& s, int i, int j)
 {
