@@ -65,3 +65,15 @@ void remove_stale_temporaries(const std::string& folder, const std::string& pref
     ::closedir(d);
     for (int k = 0; k < n; ++k) remove_entry(stale[k]);
 }
+
+std::string folder_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -13,3 +13,7 @@ void close_temporary_lock(int& fd);
 // Removes, in `folder`, every entry whose name is `prefix` followed by six characters (the
 // mkstemp suffix) and whose lock is free; a folder is removed with the files in it.
 void remove_stale_temporaries(const std::string& folder, const std::string& prefix);
+
+// The folder and the last name of an output's path, from which its temporary names are made.
+std::string folder_of(const std::string& path);
+std::string base_of(const std::string& path);

@@ -52,18 +52,6 @@ void drop_pending(int& slot)
     slot = -1;
 }
 
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string kind_of(mode_t mode)
 {
     if (S_ISLNK(mode)) return "a symbolic link";

@@ -18,18 +18,6 @@ std::string without_trailing_slashes(std::string path)
     return path;
 }
 
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool folder_is_empty(const std::string& path)
 {
     DIR* d = opendir(path.c_str());
@@ -105,7 +93,10 @@ bool OutputTarget::prepare(const std::string& out, OutputKind kind, std::string&
         error = out + ": is not a regular file; a video replaces only a regular file";
         return false;
     }
-    const std::string prefix = "." + base_of(out_) + ".part-";
+    // Appended piece by piece: "." + string trips a false -Wrestrict warning in GCC 12.
+    std::string prefix = ".";
+    prefix += base_of(out_);
+    prefix += ".part-";
     remove_stale_temporaries(folder, prefix);
     std::string pattern = folder + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
