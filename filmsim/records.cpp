@@ -1,8 +1,10 @@
 #include "records.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -125,11 +127,48 @@ int split(const char* line, std::size_t length, int most, std::string_view* word
     return n;
 }
 
+#if __cpp_lib_to_chars >= 201611L
 bool to_finite(std::string_view w, double& v)
 {
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(v);
 }
+#else
+// A C++ library without floating-point from_chars (WebAssembly's) takes the words from_chars
+// takes, -d.dE-d in all its short forms, and reads them with strtod, which rounds as exactly;
+// like from_chars it refuses what overflows or underflows to zero.
+bool to_finite(std::string_view w, double& v)
+{
+    std::size_t k = 0;
+    bool nonzero = false;
+    auto digits = [&] {
+        const std::size_t start = k;
+        for (; k < w.size() && w[k] >= '0' && w[k] <= '9'; ++k) nonzero = nonzero || w[k] != '0';
+        return k - start;
+    };
+    if (k < w.size() && w[k] == '-') ++k;
+    std::size_t mantissa = digits();
+    if (k < w.size() && w[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    const bool mantissa_nonzero = nonzero;
+    if (mantissa == 0) return false;
+    if (k < w.size() && (w[k] == 'e' || w[k] == 'E')) {
+        ++k;
+        if (k < w.size() && (w[k] == '+' || w[k] == '-')) ++k;
+        if (digits() == 0) return false;
+    }
+    // A word is never longer than the longest line of a record.
+    constexpr std::size_t longest = std::max(film_line_max, energy_line_max);
+    char text[longest + 1];
+    if (k != w.size() || w.size() > longest) return false;
+    std::memcpy(text, w.data(), w.size());
+    text[w.size()] = '\0';
+    v = std::strtod(text, nullptr);
+    return std::isfinite(v) && !(v == 0 && mantissa_nonzero);
+}
+#endif
 
 template <class Int>
 bool to_whole(std::string_view w, Int& v)
