@@ -38,41 +38,26 @@ void report_not_finite(std::int64_t step)
                  static_cast<long long>(step));
 }
 
-void keep_frame_start(RunState& s)
+// What a simulate frame changes of the shown state, from the run to its keeping place at the
+// start of a frame, or back when the frame stopped being finite.
+template <class From, class To>
+void copy_frame_state(const From& from, To& to, int n)
 {
-    FrameStart& f = s.frame_start;
-    const int n = s.nt;
-    std::copy_n(s.atoms.x, n, f.atoms.x);
-    std::copy_n(s.atoms.y, n, f.atoms.y);
-    std::copy_n(s.atoms.x_prev, n, f.atoms.x_prev);
-    std::copy_n(s.atoms.y_prev, n, f.atoms.y_prev);
-    f.step = s.step;
-    f.means = s.means;
-    f.temperature = s.temperature;
-    f.control = s.control;
-    f.step_count = s.step_count;
-    f.sim_time = s.sim_time;
-}
-
-void return_to_frame_start(RunState& s)
-{
-    const FrameStart& f = s.frame_start;
-    const int n = s.nt;
-    std::copy_n(f.atoms.x, n, s.atoms.x);
-    std::copy_n(f.atoms.y, n, s.atoms.y);
-    std::copy_n(f.atoms.x_prev, n, s.atoms.x_prev);
-    std::copy_n(f.atoms.y_prev, n, s.atoms.y_prev);
-    s.step = f.step;
-    s.means = f.means;
-    s.temperature = f.temperature;
-    s.control = f.control;
-    s.step_count = f.step_count;
-    s.sim_time = f.sim_time;
+    std::copy_n(from.atoms.x, n, to.atoms.x);
+    std::copy_n(from.atoms.y, n, to.atoms.y);
+    std::copy_n(from.atoms.x_prev, n, to.atoms.x_prev);
+    std::copy_n(from.atoms.y_prev, n, to.atoms.y_prev);
+    to.step = from.step;
+    to.means = from.means;
+    to.temperature = from.temperature;
+    to.control = from.control;
+    to.step_count = from.step_count;
+    to.sim_time = from.sim_time;
 }
 
 bool simulate_frame(RunState& s)
 {
-    keep_frame_start(s);
+    copy_frame_state(s, s.frame_start, s.nt);
     begin_simulate_frame(s);
     for (int k = 0; k < s.par.steps_per_frame; ++k) {
         update_cell_distances(s);
@@ -222,7 +207,7 @@ FrameOutcome idle_step(RunState& s)
     if (!simulate_frame(s)) {
         // The windows keep showing the last finite frame, with which the records end; the user
         // decides what follows ('r' with other parameters and 'w' takes the frame again).
-        return_to_frame_start(s);
+        copy_frame_state(s.frame_start, s, s.nt);
         s.paused = 1;
         return FrameOutcome::failed;
     }
