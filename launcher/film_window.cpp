@@ -1,5 +1,6 @@
 #include "film_window.h"
 
+#include "film_boxes.h"
 #include "film_recording.h"
 #include "film_start.h"
 #include "program_look.h"
@@ -16,46 +17,14 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <iterator>
+
 namespace {
 
-struct FilmBoxLayout {
-    const char* box;
-    int top;
-    const char* caption;
-    const char* firstLabel;
-    const char* firstLine;
-    const char* secondLabel;  // nullptr for a one-line description
-    const char* secondLine;
-    const char* button;
-    void (TForm1::*click)();
-};
-
-// The first lines of the first two boxes end with a blank, as they always have.
-constexpr FilmBoxLayout FilmBoxes[] = {
-    {"GroupBox1", 24, "Film tovik", "Label1", "Phase transition austenite -> martensite upon cooling. ",
-     "Label2", "Reverse transition upon reheating. 230 particles.", "Button1", &TForm1::Button1Click},
-    {"GroupBox2", 104, "Film marlo", "Label3", "Phase transition austenite -> martensite upon cooling. ",
-     "Label4", "Reverse transition upon reheating. 41 particles.", "Button2", &TForm1::Button2Click},
-    {"GroupBox3", 184, "Film sadrel", "Label5", "Twin formation in a austenite -> martensite phase transition",
-     "Label6", "298 particles.", "Button3", &TForm1::Button3Click},
-    {"GroupBox4", 264, "Film pembly", "Label7", "Twin formation in a austenite -> martensite phase transition",
-     "Label8", "752 particles.", "Button4", &TForm1::Button4Click},
-    {"GroupBox5", 344, "Film quenby", "Label12", "Loading of a shape memory body of 41 particles.",
-     nullptr, nullptr, "Button5", &TForm1::Button5Click},
-};
-
-struct KeyHint {
-    const char* label;
-    int top;
-    const char* text;
-};
-
-constexpr KeyHint KeyHints[] = {
-    {"Label9", 432, "Press \"w\" to start and pause the animation"},
-    {"Label11", 448, "Press \"q\" to quit"},
-    {"Label10", 464, "Press \"V\" to magnify the graphs"},
-    {"Label13", 480, "Press \"v\" to shrink the graphs"},
-};
+// The click handlers of the film boxes, in the order of FilmBoxes.
+constexpr void (TForm1::*FilmClicks[])() = {&TForm1::Button1Click, &TForm1::Button2Click, &TForm1::Button3Click,
+                                            &TForm1::Button4Click, &TForm1::Button5Click};
+static_assert(std::size(FilmClicks) == std::size(FilmBoxes));
 
 // Wide enough that a folder's path and a command stay on one line where they can.
 const QString WideMessage =
@@ -96,7 +65,8 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::CreateFilmBoxes(QWidget* client)
 {
-    for (const FilmBoxLayout& film : FilmBoxes) {
+    for (std::size_t i = 0; i < std::size(FilmBoxes); ++i) {
+        const FilmBox& film = FilmBoxes[i];
         auto* box = new QGroupBox(QString::fromUtf8(film.caption), client);
         box->setObjectName(QLatin1String(film.box));
         box->setGeometry(48, film.top, 425, 65);
@@ -104,7 +74,7 @@ void TForm1::CreateFilmBoxes(QWidget* client)
         auto* button = new QPushButton(QStringLiteral("Play"), box);
         button->setObjectName(QLatin1String(film.button));
         button->setGeometry(16, 24, 75, 25);
-        connect(button, &QPushButton::clicked, this, film.click);
+        connect(button, &QPushButton::clicked, this, FilmClicks[i]);
 
         PlaceLabel(box, film.firstLabel, 136, 24, film.firstLine);
         if (film.secondLabel)

@@ -1,5 +1,7 @@
 #include "help_window.h"
 
+#include "help_pages.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -11,11 +13,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const QStringList HelpWindow::Pages{
-    "index.html",       "films.html",       "film_tovik.html", "film_marlo.html",
-    "film_sadrel.html", "film_pembly.html", "film_quenby.html", "windows.html",
-    "keys.html",        "files.html",       "recording.html",
-};
+const QStringList HelpWindow::Pages = [] {
+    QStringList pages;
+    for (const char* page : HelpPages)
+        pages << QString::fromLatin1(page);
+    return pages;
+}();
 
 namespace {
 

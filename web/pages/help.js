@@ -1,0 +1,165 @@
+// A page's help: the HTML pages of one help folder in a panel over the page, with a contents
+// list beside them and Back, Forward, Contents and Close, as the desktop programs' help windows
+// have them. Any page of the web edition uses it:
+//
+//   import { attachHelp } from "./help.js";
+//   attachHelp(button, { folder: "help/dravik/", pages: ["index.html", ...], title: "..." });
+//
+// The button and F1 open the panel at the first page; Escape and Close close it.
+
+const stylesheet = new URL("help.css", import.meta.url);
+
+export class HelpPanel {
+  constructor({ folder, pages, title }) {
+    this.base = new URL(folder, document.baseURI);
+    this.pages = pages;
+    this.visited = [];  // the panel's own history: links inside the pages replace the frame's page
+    this.current = -1;  // and so leave the browser's history to the page itself
+
+    if (!document.querySelector(`link[href="${stylesheet}"]`)) {
+      const link = document.createElement("link");
+      link.rel = "stylesheet";
+      link.href = stylesheet;
+      document.head.append(link);
+    }
+    this.dialog = document.createElement("dialog");
+    this.dialog.className = "help-panel";
+    this.dialog.setAttribute("aria-label", title);
+    this.dialog.innerHTML = `
+      <div class="help-bar">
+        <button type="button" data-go="back" disabled>Back</button>
+        <button type="button" data-go="forward" disabled>Forward</button>
+        <button type="button" data-go="contents">Contents</button>
+        <span class="help-title"></span>
+        <button type="button" data-go="close">Close</button>
+      </div>
+      <div class="help-body">
+        <nav class="help-contents"><ul></ul></nav>
+        <iframe class="help-page" title="${title}"></iframe>
+      </div>`;
+    this.dialog.querySelector(".help-title").textContent = title;
+    this.frame = this.dialog.querySelector("iframe");
+    this.list = this.dialog.querySelector(".help-contents ul");
+    this.buttons = {};
+    for (const button of this.dialog.querySelectorAll("[data-go]")) {
+      this.buttons[button.dataset.go] = button;
+      button.addEventListener("click", () => this[button.dataset.go]());
+    }
+    for (const page of pages) {
+      const item = document.createElement("li");
+      const link = document.createElement("a");
+      link.href = new URL(page, this.base);
+      link.textContent = page;
+      link.addEventListener("click", (event) => {
+        event.preventDefault();
+        this.open(link.href);
+      });
+      item.append(link);
+      this.list.append(item);
+    }
+    this.frame.addEventListener("load", () => this.pageLoaded());
+    document.body.append(this.dialog);
+    this.nameContents();
+  }
+
+  // The contents list shows each page under its own title, as the desktop's list does.
+  async nameContents() {
+    for (const link of this.list.querySelectorAll("a")) {
+      try {
+        const response = await fetch(link.href);
+        if (!response.ok) continue;
+        const page = new DOMParser().parseFromString(await response.text(), "text/html");
+        if (page.title) link.textContent = page.title;
+      } catch {
+        // Unreachable (a page opened from a file): the file name stays.
+      }
+    }
+  }
+
+  show(page = this.pages[0]) {
+    if (!this.dialog.open) {
+      this.dialog.showModal();
+      this.visited = [];
+      this.current = -1;
+      this.open(new URL(page, this.base).href);
+    }
+  }
+
+  close() {
+    this.dialog.close();
+  }
+
+  open(href) {
+    this.visited.splice(this.current + 1);
+    this.visited.push(href);
+    this.current += 1;
+    this.load();
+  }
+
+  back() {
+    if (this.current > 0) {
+      this.current -= 1;
+      this.load();
+    }
+  }
+
+  forward() {
+    if (this.current + 1 < this.visited.length) {
+      this.current += 1;
+      this.load();
+    }
+  }
+
+  contents() {
+    this.open(new URL(this.pages[0], this.base).href);
+  }
+
+  load() {
+    const href = this.visited[this.current];
+    const shown = this.frame.contentWindow;
+    // Replacing keeps the page's history free of the help's steps.
+    if (shown && shown.location.href !== "about:blank") shown.location.replace(href);
+    else this.frame.src = href;
+    this.buttons.back.disabled = this.current === 0;
+    this.buttons.forward.disabled = this.current + 1 === this.visited.length;
+  }
+
+  pageLoaded() {
+    let page;
+    try {
+      page = this.frame.contentDocument;
+    } catch {
+      return;  // not readable from here (a page opened from a file): links then work as plain links
+    }
+    if (!page) return;
+    page.addEventListener("click", (event) => {
+      const link = event.target.closest("a[href]");
+      if (!link || link.target || event.ctrlKey || event.metaKey || event.shiftKey) return;
+      event.preventDefault();
+      this.open(link.href);
+    });
+    page.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") this.close();
+    });
+    const shown = this.frame.contentWindow.location.href.split("#")[0];
+    for (const link of this.list.querySelectorAll("a")) {
+      const here = link.href === shown;
+      link.classList.toggle("current", here);
+      if (here) link.setAttribute("aria-current", "page");
+      else link.removeAttribute("aria-current");
+    }
+  }
+}
+
+// Opens `options`' help from `button` and from F1 anywhere on the page; returns the panel.
+export function attachHelp(button, options) {
+  const panel = new HelpPanel(options);
+  button.addEventListener("click", () => panel.show());
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "F1") {
+      event.preventDefault();
+      panel.show();
+    }
+  });
+  return panel;
+}
