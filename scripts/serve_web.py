@@ -1,5 +1,6 @@
 """A static server for the web edition on 127.0.0.1: Python's http.server, with the WebAssembly
 type that browsers want for streaming compilation, and the real address printed first."""
+import errno
 import functools
 import http.server
 import sys
@@ -12,7 +13,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript", ".mjs": "text/javascript"}
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
+except OSError as error:
+    sys.exit(f"serve_web.py: cannot serve on 127.0.0.1:{port}: {error.strerror}"
+             + (" (another server has it; choose another with --port N, or --port 0 for any free one)"
+                if error.errno == errno.EADDRINUSE else ""))
 print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)", flush=True)
 try:
     server.serve_forever()

@@ -18,6 +18,10 @@ while (($#)); do
   esac
   shift
 done
+if [[ ! $port =~ ^[0-9]+$ ]] || ((port > 65535)); then
+  echo "web.sh: --port takes a port number from 0 to 65535, not '$port'." >&2
+  exit 2
+fi
 if ((build)); then "$root/scripts/build.sh"; fi
 if [[ ! -d $folder ]]; then
   echo "web.sh: '$folder' does not exist; build it first (bash scripts/web.sh without --no-build)." >&2
