@@ -6,7 +6,9 @@ import sys
 import urllib.parse
 import urllib.request
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from browser import ROOT, chromium, served_web
@@ -69,7 +71,7 @@ def check_films(driver, url):
 
 def check_fits(driver, width, height):
     driver.set_window_size(width, height)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return window.innerWidth") > 0)
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return window.innerWidth") == width)
     layout = driver.execute_script("""
         const page = document.documentElement;
         const plays = [...document.querySelectorAll("a.play")].map(a => a.getBoundingClientRect());
@@ -109,14 +111,20 @@ def check_help(driver, url):
     driver.switch_to.default_content()
     wait.until(lambda d: d.execute_script(
         'return document.querySelector(".help-page").contentWindow.location.pathname;').endswith("/help/launcher/keys.html"))
-    wait.until(lambda d: frame_title(d) not in ("", "The launcher"))
-    marked = driver.execute_script('return document.querySelector(".help-contents a.current").getAttribute("href");')
-    check(marked.endswith("keys.html"), f"the contents mark {marked}, not keys.html")
+    # The contents list marks the page that a link opened.
+    wait.until(lambda d: d.execute_script(
+        'const a = document.querySelector(".help-contents a.current"); return a ? a.href : "";').endswith("/keys.html"))
+    check(frame_title(driver) == "Keys of the film windows", f"keys.html shows {frame_title(driver)!r}")
     check(back.is_enabled(), "Back is not enabled after a link")
     back.click()
     wait.until(lambda d: frame_title(d) == "The launcher")
 
     driver.find_element(By.CSS_SELECTOR, '[data-go="close"]').click()
+    wait.until(lambda d: dialog.get_attribute("open") is None)
+    # F1 opens the help and Escape closes it, as in the desktop's window.
+    ActionChains(driver).send_keys(Keys.F1).perform()
+    wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == "The launcher")
+    ActionChains(driver).send_keys(Keys.ESCAPE).perform()
     wait.until(lambda d: dialog.get_attribute("open") is None)
     # The help is for this page: none of its steps stayed in the browser's history.
     check(driver.execute_script("return history.length") == history, "help pages went into the page's history")
