@@ -35,10 +35,11 @@ export class HelpPanel {
       </div>
       <div class="help-body">
         <nav class="help-contents"><ul></ul></nav>
-        <iframe class="help-page" title="${title}"></iframe>
+        <iframe class="help-page"></iframe>
       </div>`;
     this.dialog.querySelector(".help-title").textContent = title;
     this.frame = this.dialog.querySelector("iframe");
+    this.frame.title = title;
     this.list = this.dialog.querySelector(".help-contents ul");
     this.buttons = {};
     for (const button of this.dialog.querySelectorAll("[data-go]")) {
@@ -115,11 +116,8 @@ export class HelpPanel {
   }
 
   load() {
-    const href = this.visited[this.current];
-    const shown = this.frame.contentWindow;
     // Replacing keeps the page's history free of the help's steps.
-    if (shown && shown.location.href !== "about:blank") shown.location.replace(href);
-    else this.frame.src = href;
+    this.frame.contentWindow.location.replace(this.visited[this.current]);
     this.buttons.back.disabled = this.current === 0;
     this.buttons.forward.disabled = this.current + 1 === this.visited.length;
   }
