@@ -42,6 +42,10 @@ for program in "$root"/usr/bin/*; do
   [[ -z "$warnings" ]] || { echo "$name: man warns: $warnings" >&2; failed=1; }
 done
 [[ $(ls "$root/usr/bin" | wc -l) -ge 5 ]] || { echo "programs missing from usr/bin: $(ls "$root/usr/bin")" >&2; failed=1; }
+# The web edition, where it is built, comes along as the folder a web server serves.
+if [[ -f $build/web/index.html ]]; then
+  diff -r "$build/web" "$root/usr/share/md2d-suite/web" >&2 || { echo "the package's web folder is not build/web/" >&2; failed=1; }
+fi
 
 # The tools run from the package's tree; they need nothing installed to answer these two.
 for name in filmrec filmexport filmvideo; do
