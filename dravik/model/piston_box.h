@@ -87,4 +87,8 @@ bool SetTemperature(PistonBox& box, double temperature);
 bool SetInitialPressure(PistonBox& box, double pressure);
 bool SetParticleCount(PistonBox& box, int count);
 
+// Where the random sequence starts. The desktop program never calls it: its
+// sequence starts at 0 at every program start, as its first run always has.
+void SetRandomSeed(PistonBox& box, std::uint32_t seed);
+
 }  // namespace dravik
