@@ -37,6 +37,8 @@ struct PistonBox {
     double AccX[Slots] = {}, AccY[Slots] = {};
     double Dist[Slots][Slots] = {};
     double Force[Slots][Slots] = {};
+    // Force / Dist of each pair (0 where there is no force), worked out once per pair.
+    double ForceOverDist[Slots][Slots] = {};
     double PistonPrev = 0, Piston = 0, PistonNext = 0;
     double Pressure = 0;
     double InitialPressure = 0;

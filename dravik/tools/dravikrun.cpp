@@ -5,7 +5,9 @@
 #include "log_line.h"
 #include "piston_box.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +32,7 @@ struct Options {
     double threshold = 3;
     std::uint32_t seed = 0;
     long steps = 100000;
+    bool rate = false;
     std::string out;
 };
 
@@ -44,12 +47,23 @@ public:
     std::string text;
 };
 
+void RunBatch(PistonBox& box, long steps, PressureObserver& log)
+{
+    for (long k = 0; k < steps; ++k)
+        TimeStep(box, true, &log);
+}
+
+// Called through a pointer that the optimiser cannot see through: a WebAssembly engine swaps
+// in its optimised code only when a function is entered anew, so the step loop must not be
+// inlined into main, which runs once.
+void (*volatile runBatch)(PistonBox&, long, PressureObserver&) = RunBatch;
+
 [[noreturn]] void Usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "dravikrun: %s\n"
                  "usage: dravikrun [--particles N] [--temperature T] [--pressure P] [--dp DP] [--threshold DV]\n"
-                 "                 [--seed S] [--steps K] OUT\n",
+                 "                 [--seed S] [--steps K] [--rate] OUT\n",
                  why.c_str());
     std::exit(2);
 }
@@ -84,6 +98,10 @@ Options Parse(int argc, char** argv)
             if (!o.out.empty())
                 Usage("more than one output file");
             o.out = a;
+            continue;
+        }
+        if (a == "--rate") {
+            o.rate = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -149,7 +167,13 @@ int main(int argc, char** argv)
     StartRun(*box);
 
     LogLines log;
-    for (long k = 0; k < o.steps; ++k)
-        TimeStep(*box, true, &log);
+    const auto started = std::chrono::steady_clock::now();
+    constexpr long Batch = 1000;
+    for (long done = 0; done < o.steps; done += Batch)
+        runBatch(*box, std::min(Batch, o.steps - done), log);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    // For the benchmark that sets the WebAssembly model beside the native one.
+    if (o.rate)
+        std::printf("steps per second: %.0f\n", o.steps / spent.count());
     return Save(o.out, log.text) ? 0 : 1;
 }

@@ -281,7 +281,11 @@ function runSteps(steps) {
   }
   run.TimeCount += steps;
 }
+// The time each of the last frames spent on the model and the drawing, for the benchmark.
+const frameWork = new Float64Array(120);
+let frameIndex = 0;
 function frame(now) {
+  const started = performance.now();
   if (run.running) {
     const steps = stepsForFrame(now);
     if (steps > 0) runSteps(steps);
@@ -291,6 +295,7 @@ function frame(now) {
     if (run.stopRequested) run.running = false;
   }
   paint();
+  frameWork[frameIndex++ % frameWork.length] = performance.now() - started;
   requestAnimationFrame(frame);
 }
 
@@ -512,7 +517,7 @@ async function formCreate() {
   addEventListener("resize", fitToWindow);
   requestAnimationFrame((now) => { run.lastFrame = now; frame(now); });
   // For tests and for anyone who wants the numbers: the state the page shows.
-  window.dravik = { logText, state: () => ({ running: run.running, time: run.TimeCount, pressure: model._dravik_pressure(),
+  window.dravik = { logText, frameWork: () => [...frameWork], state: () => ({ running: run.running, time: run.TimeCount, pressure: model._dravik_pressure(),
     meanV: model._dravik_mean_v(), temperature: model._dravik_temperature(), logLines: log.lines.length }) };
   document.body.dataset.ready = "true";
 }
