@@ -253,7 +253,7 @@ function applyDecrease([, meanV, oldPressure, newPressure, temperature]) {
 }
 
 // ---- The run loop: as many steps per frame as the Slow/Fast bar and the frame allow ----
-const FRAME_BUDGET_MS = 9;  // leaves the rest of a 60 Hz frame to drawing and the browser
+const FRAME_BUDGET_MS = 7;  // leaves the rest of a 60 Hz frame to drawing and the browser
 function stepsForFrame(now) {
   const elapsed = Math.min(now - run.lastFrame, 100);
   run.lastFrame = now;
