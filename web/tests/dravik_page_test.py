@@ -1,9 +1,11 @@
 """dravik's page in headless Chromium: a run at T > Tc fills the p-V diagram with equilibrium
 points, the button lowers p, Clear (confirmed) empties the diagram, and "pv.dat" downloads in
-the desktop's format with every logged point."""
+the desktop's format with every logged point; the points of the page's first run are those of
+the native model from the same settings and seed (DRAVIKRUN)."""
 import glob
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -102,6 +104,18 @@ def main():
         pressures = [float(line.split()[2]) for line in lines]
         if pressures != [45 * (8 - 0.25 * k) for k in range(1, len(lines) + 1)]:
             fail(f"the third field should be 45 times the lowered pressure:\n{saved!r}")
+
+        # The page's model starts from the seed the desktop starts from (0), and its automatic
+        # decreases come at the same steps as in the native model.
+        native_log = os.path.join(downloads, "native.dat")
+        subprocess.run([os.environ["DRAVIKRUN"], "--particles", "50", "--temperature", "5000", "--pressure", "8",
+                        "--dp", "0.25", "--threshold", "40", "--seed", "0", "--steps", "200000", native_log],
+                       check=True)
+        with open(native_log, "rb") as f:
+            native = f.read().decode("ascii").splitlines(keepends=True)
+        automatic = before["logLines"]
+        if lines[:automatic] != native[:automatic]:
+            fail(f"the page's points should be the native model's:\n{lines[:automatic]!r}\n{native[:automatic]!r}")
     print("dravik page: ok")
 
 
