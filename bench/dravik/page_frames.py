@@ -21,7 +21,7 @@ return new Promise((done) => {
 });"""
 
 seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5
-with served_web() as url, chromium(1920, 1080) as driver:
+with served_web() as url, chromium(*(int(v) for v in os.environ.get("WINDOW", "1920x1080").split("x"))) as driver:
     driver.get(url + "dravik.html")
     WebDriverWait(driver, 60).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
     driver.find_element(By.CSS_SELECTOR, "#Options1 .menutitle").click()

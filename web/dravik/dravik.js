@@ -108,7 +108,7 @@ const view = {
   toolsAcquired: false, axesDrawn: false,
 };
 const run = { running: false, stopRequested: false, TimeCount: 0, MaxDelay: 10, stepCredit: 0, lastFrame: 0,
-  stepCost: 0.05, continueAllowed: false };
+  batch: 50, continueAllowed: false };
 const log = { lines: [] };
 const box = new Surface(312, 420);
 const surface = new Surface(DIAG_W, DIAG_H), trail = new Surface(DIAG_W, DIAG_H), markers = new Surface(DIAG_W, DIAG_H);
@@ -258,19 +258,24 @@ function stepsForFrame(now) {
   const elapsed = Math.min(now - run.lastFrame, 100);
   run.lastFrame = now;
   const delay = roundEven((100 - Number($("ScrollBar2").value)) * run.MaxDelay * 0.01);
-  const affordable = Math.max(1, Math.floor(FRAME_BUDGET_MS / run.stepCost));
-  if (delay <= 0) return Math.min(affordable, model._dravik_max_trace());
+  if (delay <= 0) return run.batch;
   // The desktop sleeps `delay` ms after every third step: three steps per delay.
   run.stepCredit += (elapsed * 3) / delay;
-  const steps = Math.min(Math.floor(run.stepCredit), affordable);
+  const steps = Math.min(Math.floor(run.stepCredit), run.batch);
   run.stepCredit = Math.min(run.stepCredit - steps, 3);
   return steps;
+}
+// The batch follows the time the last one took: it shrinks at once when a frame ran over and
+// grows a tenth per frame, which needs no finer clock than the browser gives.
+function adaptBatch(steps, spent) {
+  if (steps < run.batch) return;  // a slowed run says nothing about the budget
+  if (spent > FRAME_BUDGET_MS) run.batch = Math.max(1, Math.floor((steps * FRAME_BUDGET_MS) / spent));
+  else run.batch = Math.min(model._dravik_max_trace(), Math.ceil(steps * 1.1) + 1);
 }
 function runSteps(steps) {
   const started = performance.now();
   const count = model._dravik_run(steps, $("CheckBox2").checked ? 1 : 0);
-  const spent = performance.now() - started;
-  if (steps >= 20) run.stepCost = 0.8 * run.stepCost + 0.2 * Math.max(spent / steps, 1e-4);
+  adaptBatch(steps, performance.now() - started);
   const records = decreaseRecords(count);
   const piston = heap.subarray(model._dravik_trace_piston() / 8, model._dravik_trace_piston() / 8 + steps);
   const pressure = heap.subarray(model._dravik_trace_pressure() / 8, model._dravik_trace_pressure() / 8 + steps);
@@ -286,13 +291,14 @@ const frameWork = new Float64Array(120);
 let frameIndex = 0;
 function frame(now) {
   const started = performance.now();
+  // Stop ends the loop before the next batch: the steps shown are the last ones made.
+  if (run.running && run.stopRequested) run.running = false;
   if (run.running) {
     const steps = stepsForFrame(now);
     if (steps > 0) runSteps(steps);
     drawFrame();
     showObservables();
     view.MarkFlag = $("CheckBox1").checked;
-    if (run.stopRequested) run.running = false;
   }
   paint();
   frameWork[frameIndex++ % frameWork.length] = performance.now() - started;
