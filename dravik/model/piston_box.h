@@ -37,6 +37,8 @@ struct PistonBox {
     double AccX[Slots] = {}, AccY[Slots] = {};
     double Dist[Slots][Slots] = {};
     double Force[Slots][Slots] = {};
+    // Force / Dist of each pair (0 where there is no force), worked out once per pair.
+    double ForceOverDist[Slots][Slots] = {};
     double PistonPrev = 0, Piston = 0, PistonNext = 0;
     double Pressure = 0;
     double InitialPressure = 0;
@@ -86,5 +88,9 @@ void DecreasePressure(PistonBox& box, PressureObserver* observer);
 bool SetTemperature(PistonBox& box, double temperature);
 bool SetInitialPressure(PistonBox& box, double pressure);
 bool SetParticleCount(PistonBox& box, int count);
+
+// Where the random sequence starts. The desktop program never calls it: its
+// sequence starts at 0 at every program start, as its first run always has.
+void SetRandomSeed(PistonBox& box, std::uint32_t seed);
 
 }  // namespace dravik

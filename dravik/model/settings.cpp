@@ -32,4 +32,6 @@ bool SetParticleCount(PistonBox& box, int count)
     return true;
 }
 
+void SetRandomSeed(PistonBox& box, std::uint32_t seed) { box.RandomState = seed; }
+
 }  // namespace dravik

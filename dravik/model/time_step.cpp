@@ -13,16 +13,27 @@ void ComputePairs(PistonBox& b)
 {
     const int n = b.ParticleCount;
     for (int i = 1; i < n; ++i) {
+        // Row i first, in contiguous memory and without branches, so that the compiler can
+        // vectorise it (also for WebAssembly); the mirror image follows in a plain copy.
+        double* dist = b.Dist[i];
+        double* force = b.Force[i];
+        double* factor = b.ForceOverDist[i];
         for (int j = i + 1; j <= n; ++j) {
             const double dx = b.X[i] - b.X[j];
             const double dy = b.Y[i] - b.Y[j];
             const double r = std::sqrt(dx * dx + dy * dy);
-            double f = 0.0;
             // A pair on one point has no direction to be pushed along.
-            if (r < CutOff && r > 0.0)
-                f = PairForce(std::max(r, MinPairDistance));
-            b.Dist[i][j] = b.Dist[j][i] = r;
-            b.Force[i][j] = b.Force[j][i] = f;
+            const bool acts = r < CutOff && r > 0.0;
+            const double rr = std::max(r, MinPairDistance);
+            const double f = acts ? PairForce(rr) : 0.0;
+            dist[j] = r;
+            force[j] = f;
+            factor[j] = acts ? f / r : 0.0;
+        }
+        for (int j = i + 1; j <= n; ++j) {
+            b.Dist[j][i] = dist[j];
+            b.Force[j][i] = force[j];
+            b.ForceOverDist[j][i] = factor[j];
         }
     }
 }
@@ -32,14 +43,15 @@ void Integrate(PistonBox& b)
     const int n = b.ParticleCount;
     for (int i = 1; i <= n; ++i) {
         double ax = 0.0, ay = 0.0;
+        const double xi = b.X[i], yi = b.Y[i];
+        const double* force = b.Force[i];
+        const double* factor = b.ForceOverDist[i];
         for (int j = 1; j <= n; ++j) {
-            const double f = b.Force[i][j];
-            // Skips the diagonal and every pair beyond the cut-off.
-            if (j == i || f == 0.0)
-                continue;
-            const double q = f / b.Dist[i][j];
-            ax += (b.X[i] - b.X[j]) * q;
-            ay += (b.Y[i] - b.Y[j]) * q;
+            // The diagonal and every pair beyond the cut-off add +0, which leaves a sum that
+            // starts at +0 unchanged: the same bits as skipping them, but without a branch.
+            const bool acts = j != i && force[j] != 0.0;
+            ax += acts ? (xi - b.X[j]) * factor[j] : 0.0;
+            ay += acts ? (yi - b.Y[j]) * factor[j] : 0.0;
         }
         b.AccX[i] = ax;
         b.AccY[i] = ay;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log_line.h"
+
 #include <cstdio>
 #include <string>
 
@@ -7,8 +9,6 @@
 // the temperature and the diagram coordinates of the point, always with a
 // decimal point and CRLF line ends so that any plotting tool reads it.
 namespace dravik {
-
-std::string FormatLogNumbers(double temperature, double volumeOffset, double pressureOffset);
 
 class PvLog {
 public:

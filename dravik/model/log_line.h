@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The text of one line of the log of equilibrium points, "pv.dat", without its line end:
+// the temperature and the diagram coordinates of the point, always with a decimal point.
+// Here, below the windows, so that the desktop log, the headless runner and the web page
+// write the same bytes.
+namespace dravik {
+
+// The line end that follows every line, whatever the platform.
+inline constexpr const char* LogLineEnd = "\r\n";
+
+std::string FormatLogNumbers(double temperature, double volumeOffset, double pressureOffset);
+
+}  // namespace dravik

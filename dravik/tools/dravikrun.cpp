@@ -1,0 +1,179 @@
+// dravikrun: one isotherm without a window. Starts a run with the given settings and seed,
+// makes the given number of time steps with the automatic decrease on, and writes every
+// equilibrium point to a log in the format of the program's "pv.dat". Built natively and
+// for Node from the same sources, so that the two can be compared byte for byte.
+#include "log_line.h"
+#include "piston_box.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace dravik;
+
+// The desktop diagram's scales after a Start: the log holds diagram coordinates.
+constexpr double VolumeScale = 0.1;
+constexpr double PressureScale = 45;
+
+struct Options {
+    int particles = 50;
+    double temperature = 5000;
+    double pressure = 8;
+    double dp = 0.125;
+    double threshold = 3;
+    std::uint32_t seed = 0;
+    long steps = 100000;
+    bool rate = false;
+    std::string out;
+};
+
+class LogLines final : public PressureObserver {
+public:
+    void EquilibriumReached(const PistonBox&) override {}
+    void PressureLowered(const PistonBox& box) override
+    {
+        text += FormatLogNumbers(box.Temperature, VolumeScale * box.MeanV, PressureScale * box.Pressure);
+        text += LogLineEnd;
+    }
+    std::string text;
+};
+
+void RunBatch(PistonBox& box, long steps, PressureObserver& log)
+{
+    for (long k = 0; k < steps; ++k)
+        TimeStep(box, true, &log);
+}
+
+// Called through a pointer that the optimiser cannot see through: a WebAssembly engine swaps
+// in its optimised code only when a function is entered anew, so the step loop must not be
+// inlined into main, which runs once.
+void (*volatile runBatch)(PistonBox&, long, PressureObserver&) = RunBatch;
+
+[[noreturn]] void Usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "dravikrun: %s\n"
+                 "usage: dravikrun [--particles N] [--temperature T] [--pressure P] [--dp DP] [--threshold DV]\n"
+                 "                 [--seed S] [--steps K] [--rate] OUT\n",
+                 why.c_str());
+    std::exit(2);
+}
+
+double Number(const char* name, const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        Usage(std::string(name) + ": '" + text + "' is not a finite number");
+    return v;
+}
+
+long long Whole(const char* name, const char* text, long long low, long long high)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < low || v > high)
+        Usage(std::string(name) + ": '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
+              std::to_string(high));
+    return v;
+}
+
+Options Parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) != 0) {
+            if (!o.out.empty())
+                Usage("more than one output file");
+            o.out = a;
+            continue;
+        }
+        if (a == "--rate") {
+            o.rate = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            Usage(a + " needs a value");
+        const char* v = argv[++i];
+        if (a == "--particles")
+            o.particles = static_cast<int>(Whole("--particles", v, 1, MaxParticles));
+        else if (a == "--temperature")
+            o.temperature = Number("--temperature", v);
+        else if (a == "--pressure")
+            o.pressure = Number("--pressure", v);
+        else if (a == "--dp")
+            o.dp = Number("--dp", v);
+        else if (a == "--threshold")
+            o.threshold = Number("--threshold", v);
+        else if (a == "--seed")
+            o.seed = static_cast<std::uint32_t>(Whole("--seed", v, 0, UINT32_MAX));
+        else if (a == "--steps")
+            o.steps = static_cast<long>(Whole("--steps", v, 0, 2000000000));
+        else
+            Usage("unknown option " + a);
+    }
+    if (o.out.empty())
+        Usage("no output file");
+    return o;
+}
+
+// Written beside the target and renamed over it, so that a failed run leaves no half log
+// in place of an earlier one.
+bool Save(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".part";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "dravikrun: \"%s\": cannot create the file: %s\n", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "dravikrun: \"%s\": cannot write the file: %s\n", path.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options o = Parse(argc, argv);
+    auto box = std::make_unique<PistonBox>();  // about 160 kB: not for the stack
+    if (!SetParticleCount(*box, o.particles))
+        Usage("--particles out of range");
+    if (!SetTemperature(*box, o.temperature))
+        Usage("--temperature must not be negative");
+    if (!SetInitialPressure(*box, o.pressure))
+        Usage("--pressure must not be negative");
+    box->PressureStep = o.dp;
+    box->DvThreshold = o.threshold;
+    SetRandomSeed(*box, o.seed);
+    StartRun(*box);
+
+    LogLines log;
+    const auto started = std::chrono::steady_clock::now();
+    constexpr long Batch = 1000;
+    for (long done = 0; done < o.steps; done += Batch)
+        runBatch(*box, std::min(Batch, o.steps - done), log);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    // For the benchmark that sets the WebAssembly model beside the native one.
+    if (o.rate)
+        std::printf("steps per second: %.0f\n", o.steps / spent.count());
+    return Save(o.out, log.text) ? 0 : 1;
+}
