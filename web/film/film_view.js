@@ -20,10 +20,14 @@ function chartPoint(view, x, y) {
   return [(x - view.x0) / (view.x1 - view.x0) * chartWidth, chartHeight - (y - view.y0) / (view.y1 - view.y0) * chartHeight];
 }
 
+// GL draws a one pixel line without smoothing on whole pixels; a canvas line through pixel
+// centres does the same instead of smearing it over two rows.
+const snap = (v) => Math.floor(v) + 0.5;
+
 function line(ctx, view, x0, y0, x1, y1) {
   const a = chartPoint(view, x0, y0), b = chartPoint(view, x1, y1);
-  ctx.moveTo(a[0], a[1]);
-  ctx.lineTo(b[0], b[1]);
+  ctx.moveTo(snap(a[0]), snap(a[1]));
+  ctx.lineTo(snap(b[0]), snap(b[1]));
 }
 
 function curve(ctx, view, points, n, colour) {
@@ -107,7 +111,7 @@ export function drawAnimation(ctx, scale, width, height, p, labels, refusal) {
   ctx.beginPath();
   for (let k = 0; k <= 4; ++k) {
     const j = 5 + 2 * (k % 4);
-    if (k === 0) ctx.moveTo(p[j], p[j + 1]); else ctx.lineTo(p[j], p[j + 1]);
+    if (k === 0) ctx.moveTo(snap(p[j]), snap(p[j + 1])); else ctx.lineTo(snap(p[j]), snap(p[j + 1]));
   }
   ctx.stroke();
   ctx.font = labelFont;
