@@ -1,6 +1,7 @@
-"""The film page in headless Chromium: every film streams from its recording in the browser,
-plays, answers keys, and draws its atoms where the desktop build draws them; a live run heats;
-a damaged input shows the desktop's refusal."""
+"""The film page in headless Chromium: every film streams from its recording in the browser
+(byte for byte filmrec's), plays, answers keys and draws its atoms where the desktop build draws
+them; a live run heats; a damaged input shows the desktop's refusal."""
+import hashlib
 import os
 import shutil
 import struct
@@ -91,7 +92,19 @@ def desktop_picture(film, folder):
     png = os.path.join(folder, film + "-png")
     subprocess.run([os.path.join(BIN, "filmvideo"), "--build", film, "--from", str(COMPARED_FRAME), "--to",
                     str(COMPARED_FRAME + 1), run, png], check=True, capture_output=True)
-    return read_png(os.path.join(png, "000000.png"))
+    with open(os.path.join(run, "film.dat"), "rb") as f:
+        film_bytes = f.read()
+    return read_png(os.path.join(png, "000000.png")), film_bytes
+
+
+def streamed_film_digest(driver, length):
+    """SHA-256 of the first `length` bytes of the film the page received from its worker."""
+    return driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const p = window.filmPage;"
+        "const bytes = p.engine.FS.readFile(p.folder + '/film.dat').slice(0, arguments[0]);"
+        "crypto.subtle.digest('SHA-256', bytes).then((d) => done(Array.from(new Uint8Array(d))"
+        ".map((b) => b.toString(16).padStart(2, '0')).join('')));", length)
 
 
 def canvas_pixels(driver, canvas_id):
@@ -146,6 +159,10 @@ class FilmPage(unittest.TestCase):
                     self.assertEqual(page(driver, "document.getElementById('load') !== null"), film == "quenby")
                     # The frame the desktop picture shows, reached with 'n' once it is recorded.
                     wait(driver, f"window.filmPage.framesRecorded > {COMPARED_FRAME}")
+                    (dw, dh, desk), native_film = self.desktop[film]
+                    # The film recorded in the browser and streamed to the page is filmrec's.
+                    self.assertEqual(streamed_film_digest(driver, len(native_film)),
+                                     hashlib.sha256(native_film).hexdigest())
                     keys(driver, "n" * COMPARED_FRAME)
                     wait(driver, f"window.filmPage.api.framesRead() === {COMPARED_FRAME + 1}")
                     drawn = page(driver, "window.filmPage.drawn")
@@ -153,7 +170,6 @@ class FilmPage(unittest.TestCase):
                     scale = page(driver, "window.filmPage.scale")
                     self.assertEqual(scale, 1, "a 1280 pixel wide page shows the desktop's sizes")
                     listed, cell = atoms(driver)
-                    dw, dh, desk = self.desktop[film]
                     cw, ch, canvas = canvas_pixels(driver, "anim")
                     self.assertEqual((cw, ch), (page(driver, "window.filmPage.api.width()"),
                                                 page(driver, "window.filmPage.api.height()")))
