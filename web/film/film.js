@@ -60,14 +60,21 @@ function doubles(M, pointer, count) {
 }
 
 // The windows at the build's desktop positions, scaled so that a 1280 pixel wide desktop fills
-// the page's width.
+// the page's width; a larger screen (a projector) enlarges them as far as they fit its height,
+// a smaller one shrinks them to its width.
 function layOut() {
   const M = page.engine, api = page.api;
-  page.scale = Math.max(0.5, Math.min(2, window.innerWidth / 1280));
   const pos = Array.from(doubles(M, api.layout(), 8));
   const minX = Math.min(pos[0], pos[2]), minY = Math.min(pos[1], pos[3]);
   const sizes = { anim: [api.width(), api.height()], ekin: [400, 220], epot: [400, 220], load: [400, 220] };
   const names = ["anim", "ekin", "epot", "load"];
+  let extent = 0;
+  names.forEach((n, k) => {
+    if (n !== "load" || api.hasLoad()) extent = Math.max(extent, pos[2 * k + 1] - minY + sizes[n][1]);
+  });
+  const byWidth = window.innerWidth / 1280;
+  const byHeight = (window.innerHeight - $("windows").getBoundingClientRect().top) / extent;
+  page.scale = Math.max(0.5, Math.min(byWidth, Math.max(1, byHeight), 2));
   const titles = { anim: "Animation", ekin: "Mean Kinetic Energy vs. Time", epot: "Mean Potential Energy vs. Time",
                    load: "Load vs. Deformation" };
   const box = $("windows");
