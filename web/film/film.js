@@ -201,18 +201,17 @@ function onRecorded(data) {
                                                       : `recording: ${data.frame} of ${data.frames} frames`;
 }
 
+// The film's inputs as the server has them. One that cannot be fetched is left out, so that the
+// engine refuses the film with the desktop's own message for a missing file.
 async function fetchInputs(name) {
   const files = {};
   for (const file of inputs) {
-    const path = `films/${name}/${file}`;
-    let response;
     try {
-      response = await fetch(path);
+      const response = await fetch(`films/${name}/${file}`);
+      if (response.ok) files[file] = new Uint8Array(await response.arrayBuffer());
     } catch (e) {
-      throw new Error(`${path}: cannot be read (${e.message})`);
+      log(`films/${name}/${file}: ${e.message}`);
     }
-    if (!response.ok) throw new Error(`${path}: cannot be read (HTTP ${response.status})`);
-    files[file] = new Uint8Array(await response.arrayBuffer());
   }
   return files;
 }
@@ -244,14 +243,8 @@ async function main() {
   document.title = `Film ${name}`;
   $("title").textContent = `Film ${name}`;
   makeButtons();
-  let files;
-  try {
-    files = await fetchInputs(name);
-  } catch (e) {
-    say(e.message);
-    return;
-  }
-  $("parameters").value = new TextDecoder().decode(files["parameter.dat"]);
+  const files = await fetchInputs(name);
+  if (files["parameter.dat"]) $("parameters").value = new TextDecoder().decode(files["parameter.dat"]);
   page.engine = await FilmEngine({
     print: (text) => log(text),
     printErr: (text) => { log(text); say(text); },

@@ -240,25 +240,32 @@ class FilmPage(unittest.TestCase):
             self.assertIn("the previous parameters stay in force", page(driver, "document.getElementById('message').textContent"))
 
     def test_damaged_input_shows_the_refusal(self):
-        with tempfile.TemporaryDirectory() as folder:
-            web = os.path.join(folder, "web")
-            shutil.copytree(os.environ["WEB_DIR"], web)
-            with open(os.path.join(web, "films", "tovik", "nullage.dat"), "r+") as f:
+        def damage_line(path):
+            with open(path, "r+") as f:
                 lines = f.readlines()
                 lines[5] = "2 r oops -6.654000\n"
                 f.seek(0)
                 f.truncate()
                 f.writelines(lines)
-            with served_web(web) as url, chromium() as driver:
-                driver.get(url + "film.html?film=tovik")
-                wait(driver, "document.getElementById('message').textContent !== ''", 60)
-                text = page(driver, "document.getElementById('message').textContent")
-                expected = subprocess.run([os.path.join(BIN, "tovik")], cwd=os.path.join(web, "films", "tovik"),
-                                          capture_output=True, text=True)
-                self.assertEqual(expected.returncode, 1)
-                self.assertEqual(text, expected.stderr.strip())
-                self.assertFalse(page(driver, "window.filmPage.opened"))
 
+        cases = [("nullage.dat", damage_line), ("lager.dat", os.remove), ("parameter.dat", os.remove)]
+        with tempfile.TemporaryDirectory() as folder, chromium() as driver:
+            for file, damage in cases:
+                with self.subTest(file=file):
+                    web = os.path.join(folder, file)
+                    shutil.copytree(os.environ["WEB_DIR"], web)
+                    damage(os.path.join(web, "films", "tovik", file))
+                    with served_web(web) as url:
+                        driver.get(url + "film.html?film=tovik")
+                        wait(driver, "document.getElementById('message').textContent !== ''", 60)
+                        text = page(driver, "document.getElementById('message').textContent")
+                        desktop = subprocess.run([os.path.join(BIN, "tovik")],
+                                                 cwd=os.path.join(web, "films", "tovik"), capture_output=True,
+                                                 text=True)
+                        self.assertEqual(desktop.returncode, 1)
+                        self.assertIn(file, text)
+                        self.assertEqual(text, desktop.stderr.strip())
+                        self.assertFalse(page(driver, "window.filmPage.opened"))
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
