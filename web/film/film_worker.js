@@ -1,5 +1,5 @@
-// Records a film from its recipe with the engine, as filmrec does, and streams "film.dat" to the
-// page in pieces of whole frames while it records.
+// Records a film from its recipe with the engine, as filmrec does ("film.dat" and "energie.dat"
+// in the worker's memory), and streams "film.dat" to the page in pieces of whole frames.
 importScripts("film_engine.js");
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
@@ -43,6 +43,5 @@ onmessage = async (event) => {
     postMessage({ error: errors.join("\n") || "the recording stopped" });
     return;
   }
-  const energy = M.FS.readFile(folder + "/energie.dat");
-  postMessage({ done: true, frame: recording(1), frames, energy }, [energy.buffer]);
+  postMessage({ done: true, frame: recording(1), frames });
 };
