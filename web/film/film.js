@@ -6,12 +6,11 @@ import { drawAnimation, drawEnergyChart, drawLoadChart } from "./film_view.js";
 const films = ["quenby", "tovik", "marlo", "sadrel", "pembly"];
 const inputs = ["parameter.dat", "nullage.dat", "lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat",
                 "lager.dat", "script.txt", "recipe"];
-// Keys with a button for touch screens; the live ones only act in a live run.
+// Keys with a button for touch screens; the controls of a live run show only in one.
 const buttons = [["w", "Play / pause"], ["n", "Next frame"], ["V", "Charts: scale up"], ["v", "Charts: scale down"],
                  ["+", "Load: scale up"], ["-", "Load: scale down"], ["h", "Heat", true], ["k", "Cool", true],
                  ["a", "Adiabatic", true], ["c", "Thermostat on", true], ["C", "Thermostat off", true],
                  ["q", "Quit"]];
-const liveKeys = "hHkKcCadp0ufFbBr";
 
 const $ = (id) => document.getElementById(id);
 const page = {
@@ -52,6 +51,7 @@ function bind(M) {
     framesRead: f("film_frames_read", "number", []),
     paused: f("film_paused", "number", []),
     moreWritten: f("film_more_written", null, []),
+    close: f("film_close", null, []),
   };
 }
 
@@ -146,14 +146,15 @@ function tick() {
 }
 
 function press(key) {
+  // Every key goes to the engine in either mode, as on the desktop; the controls only act in a
+  // live run, where their buttons show.
   if (!page.opened || page.ended) return;
-  if (liveKeys.includes(key) && !page.live) return;
   if (key === "n" && !page.live && !frameReady()) return;
   if (key === "r") page.engine.FS.writeFile(page.folder + "/parameter.dat", $("parameters").value);
   if (page.api.key(key.charCodeAt(0)) === 1) {
     // 'q' ends the build: back to the films.
     page.ended = true;
-    page.api.close && page.api.close();
+    page.api.close();
     window.location.href = "index.html";
   }
 }
@@ -250,7 +251,6 @@ async function main() {
     printErr: (text) => { log(text); say(text); },
   });
   page.api = bind(page.engine);
-  page.api.close = page.engine.cwrap("film_close", null, []);
   const M = page.engine;
   M.FS.mkdirTree(page.folder);
   for (const [file, bytes] of Object.entries(files)) M.FS.writeFile(page.folder + "/" + file, bytes);
@@ -276,4 +276,4 @@ async function main() {
   requestAnimationFrame(tick);
 }
 
-main();
+main().catch((e) => say(`The film cannot be shown: ${e.message ?? e}`));
