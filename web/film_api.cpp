@@ -33,7 +33,6 @@ struct FilmSession {
     std::size_t next_entry = 0;
     long frame = 0;
     long frames = 0;
-    unsigned long seed = 0;
     // What the page reads: filled by the picture and chart calls, read through HEAPF64.
     std::vector<double> out;
 };
@@ -71,7 +70,6 @@ bool start_recording(const std::string& name, RunState& s, const InputTexts& tex
     if (!read_recipe("recipe", recipe, error) || !read_key_script("script.txt", session.script, error))
         return refuse(name, error);
     session.frames = recipe.frames;
-    session.seed = recipe.seed;
     s.par.write_records = 1;
     if (!open_records(s, error)) return refuse(name, error);
     seed_random(s.random, static_cast<std::uint32_t>(recipe.seed));
@@ -146,15 +144,15 @@ EMSCRIPTEN_KEEPALIVE int film_step()
     return o == FrameOutcome::go_on ? 0 : 1;
 }
 
-// Recording: frames the recipe asks for, frames done, and the bytes of the two records so far.
+// Recording: 0 the frames the recipe asks for, 1 the frames done, 2 the bytes of "film.dat" so
+// far (always whole frames).
 EMSCRIPTEN_KEEPALIVE double film_recording(int what)
 {
     if (!session.run) return 0;
     switch (what) {
     case 0: return static_cast<double>(session.frames);
     case 1: return static_cast<double>(session.frame);
-    case 2: return static_cast<double>(session.run->records.film.size);
-    default: return static_cast<double>(session.run->records.energy.size);
+    default: return static_cast<double>(session.run->records.film.size);
     }
 }
 
@@ -262,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE const double* film_window_layout()
 // Whether the build shows the load chart.
 EMSCRIPTEN_KEEPALIVE int film_has_load_chart() { return session.build->with_load_window ? 1 : 0; }
 
-// The film's frames read so far (playback) and the run mode (1 live).
+// The film's frames read so far (playback), and whether the run is paused.
 EMSCRIPTEN_KEEPALIVE double film_frames_read() { return session.run ? static_cast<double>(session.run->film.frames_read) : 0; }
 EMSCRIPTEN_KEEPALIVE int film_paused() { return session.run ? session.run->paused : 1; }
 
