@@ -3,15 +3,11 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
 #include "colour.hpp"
 #include "integrator.hpp"
-
-int animation_width(const RunState& s) { return static_cast<int>((std::fabs(s.box_xmin) + std::fabs(s.box_xmax)) * 20); }
-int animation_height(const RunState& s) { return static_cast<int>((std::fabs(s.box_ymin) + std::fabs(s.box_ymax)) * 20); }
 
 namespace {
 int create_window(const char* title, WindowPos pos, int width, int height)

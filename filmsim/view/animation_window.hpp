@@ -1,11 +1,8 @@
 #pragma once
 #include "build_settings.hpp"
 #include "run_state.hpp"
+#include "view_geometry.hpp"
 #include "view_state.hpp"
-
-// Animation window size: 20 pixels per length unit of box extent, truncated.
-int animation_width(const RunState& s);
-int animation_height(const RunState& s);
 
 // Initialises GLUT (a closed window ends the process through the normal exit, which closes the
 // records) and creates the build's windows; prints "w=%i\th=%i\n".

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include "plot_windows.hpp"
+#include "view_geometry.hpp"
 
 namespace {
 // The clear colour set after clearing shows from the next redraw on: the first picture of a
@@ -21,9 +22,6 @@ void energy_grid()
     }
     glEnd();
 }
-
-// A zero reference would put every point at infinity; such points sit on the offset line.
-double deviation(double value, double ref, double scale) { return ref == 0 ? 0 : (value - ref) * scale / ref; }
 }  // namespace
 
 void reshape_energy_plot(int width, int height)
@@ -45,7 +43,7 @@ void draw_ekin_plot(const RunState& s, const BuildSettings& build)
     glColor3f(1, 0, 0);
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < h.energy_pos; ++i)
-        glVertex2d(0.33 * i, deviation(h.ekin_hist[i], h.ekin_ref, h.ekin_scale) + build.ekin_plot_offset);
+        glVertex2d(energy_chart_x(i), ekin_chart_y(h, i, build));
     glEnd();
 }
 
@@ -57,7 +55,6 @@ void draw_epot_plot(const RunState& s, const BuildSettings& build)
     glColor3f(1, 1, 0);
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < h.energy_pos; ++i)
-        glVertex2d(0.33 * i,
-                   build.epot_plot_sign * deviation(h.epot_hist[i], h.epot_ref, h.epot_scale) + build.epot_plot_offset);
+        glVertex2d(energy_chart_x(i), epot_chart_y(h, i, build));
     glEnd();
 }

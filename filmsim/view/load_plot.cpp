@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include "plot_windows.hpp"
+#include "view_geometry.hpp"
 
 void reshape_load_plot(int width, int height)
 {
@@ -36,9 +37,9 @@ void draw_load_plot(const RunState& s)
         glVertex2d(x, 100);
     }
     glEnd();
-    // 32 plot units per unit strain: the grid spans the strains at which a run ends.
+    // The grid spans the strains at which a run ends.
     glColor3f(1, 1, 0);
     glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < h.curve_pos; ++i) glVertex2d(h.elong_hist[i] / s.nl * 32, h.load_scale * h.load_hist[i]);
+    for (int i = 0; i < h.curve_pos; ++i) glVertex2d(load_chart_x(s, i), load_chart_y(h, i));
     glEnd();
 }

@@ -1,0 +1,271 @@
+"""The film page in headless Chromium: every film streams from its recording in the browser
+(byte for byte filmrec's), plays, answers keys and draws its atoms where the desktop build draws
+them; a live run heats; a damaged input shows the desktop's refusal."""
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import ROOT, chromium, served_web
+
+FILMS = ["quenby", "tovik", "marlo", "sadrel", "pembly"]
+BIN = os.path.join(os.path.dirname(os.environ["WEB_DIR"]), "bin")
+# The frame whose picture is compared with the desktop's, counted from 0.
+COMPARED_FRAME = 30
+
+
+def recipe_value(film, key):
+    with open(os.path.join(ROOT, "films", film, "recipe")) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == key:
+                return words[1]
+    raise ValueError(f"{film}/recipe has no {key}")
+
+
+def read_png(path):
+    """RGB rows of an 8-bit RGB PNG without filters beyond the standard five."""
+    data = open(path, "rb").read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 2, "an 8-bit RGB PNG"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
+
+
+def dot_centre(pixel, width, height, x, y, colour):
+    """Centroid of the pixels of exactly `colour` within 4 pixels of (x, y), or None."""
+    sx = sy = n = 0
+    for py in range(int(y) - 4, int(y) + 5):
+        for px in range(int(x) - 4, int(x) + 5):
+            if 0 <= px < width and 0 <= py < height and pixel(px, py) == colour:
+                sx, sy, n = sx + px + 0.5, sy + py + 0.5, n + 1
+    return (sx / n, sy / n) if n else None
+
+
+def desktop_picture(film, folder):
+    """The desktop build's picture of COMPARED_FRAME: recorded natively, rendered by filmvideo."""
+    run = os.path.join(folder, film)
+    os.makedirs(run)
+    source = os.path.join(ROOT, "films", film)
+    for name in os.listdir(source):
+        if name.endswith(".dat"):
+            shutil.copy(os.path.join(source, name), run)
+    subprocess.run([os.path.join(BIN, "filmrec"), "--dir", run, "--seed", recipe_value(film, "seed"),
+                    "--frames", str(COMPARED_FRAME + 1), "--script", os.path.join(source, "script.txt")],
+                   check=True, capture_output=True)
+    png = os.path.join(folder, film + "-png")
+    subprocess.run([os.path.join(BIN, "filmvideo"), "--build", film, "--from", str(COMPARED_FRAME), "--to",
+                    str(COMPARED_FRAME + 1), run, png], check=True, capture_output=True)
+    with open(os.path.join(run, "film.dat"), "rb") as f:
+        film_bytes = f.read()
+    return read_png(os.path.join(png, "000000.png")), film_bytes
+
+
+def streamed_film_digest(driver, length):
+    """SHA-256 of the first `length` bytes of the film the page received from its worker."""
+    return driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const p = window.filmPage;"
+        "const bytes = p.engine.FS.readFile(p.folder + '/film.dat').slice(0, arguments[0]);"
+        "crypto.subtle.digest('SHA-256', bytes).then((d) => done(Array.from(new Uint8Array(d))"
+        ".map((b) => b.toString(16).padStart(2, '0')).join('')));", length)
+
+
+def canvas_pixels(driver, canvas_id):
+    width, height, data = driver.execute_script(
+        "const c = document.getElementById(arguments[0]);"
+        "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+        "return [c.width, c.height, Array.from(d)];", canvas_id)
+    return width, height, lambda x, y: tuple(data[4 * (y * width + x):4 * (y * width + x) + 3])
+
+
+def page(driver, expression):
+    return driver.execute_script("return " + expression)
+
+
+def wait(driver, expression, seconds=120):
+    WebDriverWait(driver, seconds, poll_frequency=0.1).until(lambda d: page(d, expression))
+
+
+def keys(driver, text):
+    ActionChains(driver).send_keys(text).perform()
+
+
+def atoms(driver):
+    """Per atom: its place on the canvas and its colour as 0..255 integers, from the page's picture."""
+    p = page(driver, "Array.from(window.filmPage.picture)")
+    out = []
+    for i in range(int(p[0])):
+        x, y, r, g, b = p[27 + 5 * i:32 + 5 * i]
+        out.append((x, y, (round(r * 255), round(g * 255), round(b * 255))))
+    cell = [p[17 + 2 * k:19 + 2 * k] for k in range(4)]
+    return out, cell
+
+
+class FilmPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.desktop = {film: desktop_picture(film, cls.temp.name) for film in FILMS}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def test_each_film_plays_as_the_desktop_draws_it(self):
+        with served_web() as url, chromium() as driver:
+            for film in FILMS:
+                with self.subTest(film=film):
+                    driver.get(url + "film.html?film=" + film)
+                    wait(driver, "window.filmPage.opened && window.filmPage.drawn > 2")
+                    self.assertEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
+                    self.assertEqual(page(driver, "window.filmPage.api.framesRead()"), 1)
+                    self.assertEqual(page(driver, "document.getElementById('load') !== null"), film == "quenby")
+                    # The frame the desktop picture shows, reached with 'n' once it is recorded.
+                    wait(driver, f"window.filmPage.framesRecorded > {COMPARED_FRAME}")
+                    (dw, dh, desk), native_film = self.desktop[film]
+                    # The film recorded in the browser and streamed to the page is filmrec's.
+                    self.assertEqual(streamed_film_digest(driver, len(native_film)),
+                                     hashlib.sha256(native_film).hexdigest())
+                    keys(driver, "n" * COMPARED_FRAME)
+                    wait(driver, f"window.filmPage.api.framesRead() === {COMPARED_FRAME + 1}")
+                    drawn = page(driver, "window.filmPage.drawn")
+                    wait(driver, f"window.filmPage.drawn > {drawn + 1}")
+                    scale = page(driver, "window.filmPage.scale")
+                    self.assertEqual(scale, 1, "a 1280 pixel wide page shows the desktop's sizes")
+                    listed, cell = atoms(driver)
+                    cw, ch, canvas = canvas_pixels(driver, "anim")
+                    self.assertEqual((cw, ch), (page(driver, "window.filmPage.api.width()"),
+                                                page(driver, "window.filmPage.api.height()")))
+                    on_cell = {(round(x), round(y)) for x, y in cell}
+                    for x, y, colour in listed:
+                        a = dot_centre(desk, dw, dh, x, y, colour)
+                        b = dot_centre(canvas, cw, ch, x, y, colour)
+                        self.assertTrue(a and b, f"{film}: no dot of {colour} at {x:.1f}, {y:.1f}")
+                        if (round(x), round(y)) in on_cell:
+                            continue  # the cell's outline crosses these dots
+                        self.assertEqual(desk(int(x), int(y)), colour, f"desktop colour at {x:.1f}, {y:.1f}")
+                        self.assertEqual(canvas(int(x), int(y)), colour, f"page colour at {x:.1f}, {y:.1f}")
+                        self.assertLessEqual(max(abs(a[0] - b[0]), abs(a[1] - b[1])), 1.0,
+                                             f"{film}: dot at {a} on the desktop, {b} on the page")
+                    # Labels: the temperature label is drawn in the frame's colour above the box.
+                    frame_colour = tuple(round(v * 255) for v in page(driver, "window.filmPage.picture.slice(2, 5)"))
+                    lx, ly = page(driver, "Array.from(window.filmPage.picture.slice(13, 15))")
+                    label = [canvas(int(lx) + dx, int(ly) - dy) for dx in range(0, 50) for dy in range(1, 12)]
+                    self.assertIn(frame_colour, label)
+                    # Playing on: 'w' plays, frames advance, the kinetic energy chart fills.
+                    keys(driver, "w")
+                    wait(driver, f"window.filmPage.api.framesRead() > {COMPARED_FRAME + 5}")
+                    self.assertNotEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
+                    keys(driver, "w")
+                    wait(driver, "window.filmPage.labels[0] === 'Pause'")
+                    _, _, ekin = canvas_pixels(driver, "ekin")
+                    self.assertTrue(any(ekin(x, y)[0] > 200 and ekin(x, y)[1] < 60 for x in range(0, 60)
+                                        for y in range(0, 220)), "the kinetic energy's red curve")
+                    # 'V' scales the energy charts up tenfold, as on the desktop.
+                    y_before = self.chart_spread(driver)
+                    keys(driver, "V")
+                    wait(driver, f"Math.abs({self.chart_spread_js()} / {y_before} - 10) < 1e-6")
+
+    @staticmethod
+    def chart_spread_js():
+        return ("(() => { const p = window.filmPage, M = p.engine; const q = p.api.chart(0);"
+                " const n = p.api.chartPoints(); const ys = M.HEAPF64.subarray((q >> 3), (q >> 3) + 2 * n)"
+                ".filter((v, i) => i % 2 === 1); return Math.max(...ys) - Math.min(...ys); })()")
+
+    def chart_spread(self, driver):
+        return page(driver, self.chart_spread_js())
+
+    def test_live_run_heats(self):
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=marlo")
+            wait(driver, "window.filmPage.opened")
+            driver.find_element("id", "live").click()
+            wait(driver, "window.filmPage.live && window.filmPage.opened && window.filmPage.drawn > 2")
+            self.assertEqual(page(driver, "window.filmPage.labels"), ["Pause", "Temperature-Control"])
+            keys(driver, "wH")
+            wait(driver, "window.filmPage.labels[0] === 'Heating On'")
+            _, _, anim = canvas_pixels(driver, "anim")
+            corner = page(driver, "Array.from(window.filmPage.picture.slice(5, 7))")
+            # The frame is red while heating.
+            self.assertIn((255, 0, 0), [anim(int(corner[0]) + dx, int(corner[1]) + dy)
+                                        for dx in range(-1, 2) for dy in range(-1, 2)])
+            wait(driver, "window.filmPage.api.chart(0) >= 0 && window.filmPage.api.chartPoints() > 150")
+            # Heating: the chart's last point lies above its first one (the reference).
+            ys = page(driver, "(() => { const p = window.filmPage; const q = p.api.chart(0);"
+                              " return Array.from(p.engine.HEAPF64.subarray(q >> 3, (q >> 3) + 2 * p.api.chartPoints()))"
+                              ".filter((v, i) => i % 2 === 1); })()")
+            self.assertGreater(ys[-1], ys[0])
+            # 'r' re-reads the panel's parameters; a damaged value is refused with the file's line.
+            driver.execute_script("const t = document.getElementById('parameters');"
+                                  "t.value = t.value.replace('0.01', 'zero');")
+            driver.find_element("id", "reread").click()
+            wait(driver, "document.getElementById('message').textContent.includes('parameter.dat')")
+            self.assertIn("the previous parameters stay in force", page(driver, "document.getElementById('message').textContent"))
+
+    def test_damaged_input_shows_the_refusal(self):
+        def damage_line(path):
+            with open(path, "r+") as f:
+                lines = f.readlines()
+                lines[5] = "2 r oops -6.654000\n"
+                f.seek(0)
+                f.truncate()
+                f.writelines(lines)
+
+        cases = [("nullage.dat", damage_line), ("lager.dat", os.remove), ("parameter.dat", os.remove)]
+        with tempfile.TemporaryDirectory() as folder, chromium() as driver:
+            for file, damage in cases:
+                with self.subTest(file=file):
+                    web = os.path.join(folder, file)
+                    shutil.copytree(os.environ["WEB_DIR"], web)
+                    damage(os.path.join(web, "films", "tovik", file))
+                    with served_web(web) as url:
+                        driver.get(url + "film.html?film=tovik")
+                        wait(driver, "document.getElementById('message').textContent !== ''", 60)
+                        text = page(driver, "document.getElementById('message').textContent")
+                        desktop = subprocess.run([os.path.join(BIN, "tovik")],
+                                                 cwd=os.path.join(web, "films", "tovik"), capture_output=True,
+                                                 text=True)
+                        self.assertEqual(desktop.returncode, 1)
+                        self.assertIn(file, text)
+                        self.assertEqual(text, desktop.stderr.strip())
+                        self.assertFalse(page(driver, "window.filmPage.opened"))
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
