@@ -38,16 +38,6 @@ struct FilmSession {
 };
 FilmSession session;
 
-const BuildSettings* build_named(const std::string& name)
-{
-    if (name == "quenby") return &quenby_build;
-    if (name == "tovik") return &tovik_build;
-    if (name == "marlo") return &marlo_build;
-    if (name == "sadrel") return &sadrel_build;
-    if (name == "pembly") return &pembly_build;
-    return nullptr;
-}
-
 void end_run()
 {
     if (session.run) close_records(*session.run);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "build_table.hpp"
 #include "encoder.hpp"
 #include "film_playback.hpp"
 #include "frame_canvas.hpp"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
     const std::string out = absolute(o.out);
     if (const std::string problem = folder_problem(o.dir); !problem.empty()) return fail(problem);
     const std::string build_name = o.build.empty() ? folder_name(o.dir) : o.build;
-    const BuildSettings* build = find_build(build_name);
+    const BuildSettings* build = build_named(build_name);
     if (!build) {
         if (o.build.empty())
             return fail(o.dir + ": the folder's name \"" + build_name +

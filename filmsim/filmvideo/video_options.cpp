@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "build_table.hpp"
-
 namespace {
 bool parse_count(const char* text, long smallest, long& out)
 {
@@ -76,12 +74,3 @@ bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& er
     return true;
 }
 
-const BuildSettings* find_build(const std::string& name)
-{
-    if (name == "quenby") return &quenby_build;
-    if (name == "tovik") return &tovik_build;
-    if (name == "marlo") return &marlo_build;
-    if (name == "sadrel") return &sadrel_build;
-    if (name == "pembly") return &pembly_build;
-    return nullptr;
-}

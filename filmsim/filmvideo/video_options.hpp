@@ -22,6 +22,3 @@ inline constexpr const char* video_usage =
     "  --help  this text;  --version  the version\n";
 
 bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& error);
-
-// The settings of a build by its name; nullptr when no build has that name.
-const BuildSettings* find_build(const std::string& name);
