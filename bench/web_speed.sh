@@ -82,19 +82,22 @@ steps_part() {
   done
   local header="atoms" atoms c
   for c in "${columns[@]}"; do header+=$(printf ' | %s: %s' "$c" "$(cat "$work/$c.kernel")"); done
+  for c in "${columns[@]:0:${#columns[@]}-1}"; do header+=" | wasm / $c"; done
   echo "$header"
-  echo "(median steps/s of processor time, in brackets of wall time; last column: wasm / native)"
+  echo "(median steps/s of processor time, in brackets of wall time)"
   for atoms in 41 230 298 752; do
-    local line=$atoms native_median wasm_median
+    local line=$atoms ratios="" cpu wall
+    declare -A median=()
     for c in "${columns[@]}"; do
-      local cpu wall
       cpu=$(awk -v a="$atoms" '$1 == a { print $2 }' "$work/$c" | median)
       wall=$(awk -v a="$atoms" '$1 == a { print $3 }' "$work/$c" | median)
       line+=$(printf ' | %10.0f (%.0f)' "$cpu" "$wall")
-      [[ $c == native ]] && native_median=$cpu
-      [[ $c == wasm ]] && wasm_median=$cpu
+      median[$c]=$cpu
     done
-    echo "$line | $(awk -v w="$wasm_median" -v n="$native_median" 'BEGIN { printf "%.2f", w / n }')"
+    for c in "${columns[@]:0:${#columns[@]}-1}"; do
+      ratios+=$(awk -v w="${median[wasm]}" -v n="${median[$c]}" 'BEGIN { printf " | %.2f", w / n }')
+    done
+    echo "$line$ratios"
   done
 }
 
