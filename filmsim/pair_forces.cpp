@@ -1,6 +1,7 @@
 #include "pair_forces.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -95,13 +96,24 @@ double pair_rows_sse2(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
 [[gnu::target("avx2")]] double pair_rows_avx2(PairWork& w, int n) { return pair_rows_in<4>(w, n); }
 [[gnu::target("avx512f")]] double pair_rows_avx512(PairWork& w, int n) { return pair_rows_in<8>(w, n); }
 
-using PairRows = double (*)(PairWork&, int);
-const PairRows pair_rows = [] {
+struct PairKernel {
+    double (*rows)(PairWork&, int);
+    const char* name;
+};
+const PairKernel pair_kernel = [] {
+    const PairKernel sse2{&pair_rows_sse2, "SSE2"}, avx2{&pair_rows_avx2, "AVX2"},
+        avx512{&pair_rows_avx512, "AVX-512"};
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return &pair_rows_avx512;
-    if (__builtin_cpu_supports("avx2")) return &pair_rows_avx2;
-    return &pair_rows_sse2;
+    const bool has_avx512 = __builtin_cpu_supports("avx512f"), has_avx2 = __builtin_cpu_supports("avx2");
+    // FILMSIM_PAIR_KERNEL=sse2 or avx2 takes narrower vectors than the machine has, to compare
+    // the kernels' speeds (bench/web_speed.sh); every kernel records the same films.
+    if (const char* wanted = std::getenv("FILMSIM_PAIR_KERNEL")) {
+        if (std::strcmp(wanted, "sse2") == 0) return sse2;
+        if (std::strcmp(wanted, "avx2") == 0 && has_avx2) return avx2;
+    }
+    return has_avx512 ? avx512 : has_avx2 ? avx2 : sse2;
 }();
+double pair_rows(PairWork& w, int n) { return pair_kernel.rows(w, n); }
 #else
 double pair_rows(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
 #endif
@@ -155,6 +167,19 @@ void prepare_pair_tables(RunState& s)
     w.n_subsys_members = 0;
     for (int j = 0; j < n; ++j)
         if (w.in_subsys[j]) w.subsys_members[w.n_subsys_members++] = j;
+}
+
+const char* pair_kernel_name()
+{
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    return pair_kernel.name;
+#elif defined(__wasm_simd128__)
+    return "WebAssembly SIMD (f64x2)";
+#elif defined(__wasm__)
+    return "WebAssembly scalar";
+#else
+    return "two-lane vectors";
+#endif
 }
 
 void compute_pair_terms(RunState& s)

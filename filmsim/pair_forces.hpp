@@ -9,3 +9,7 @@ void prepare_pair_tables(RunState& s);
 // Lennard-Jones forces and potential energy of all pairs at the current positions, each
 // unordered pair evaluated once: pair.fx, pair.fy, step.epot and step.epot_sub.
 void compute_pair_terms(RunState& s);
+
+// Which vectors the pair kernel works with on this machine ("AVX-512", "AVX2", "SSE2",
+// "WebAssembly SIMD (f64x2)", ...), for the benchmarks.
+const char* pair_kernel_name();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "crystal.hpp"
 #include "records.hpp"
@@ -70,8 +71,14 @@ TEST(FixedText, WritesTheBytesOfPrintf)
     char mine[fixed_text_max], theirs[fixed_text_max + 1];
     auto check = [&](double v) {
         const int n = std::snprintf(theirs, sizeof theirs, "%f", v);
-        const std::string got(mine, put_fixed(mine, v));
-        if (got != std::string(theirs, n)) ADD_FAILURE() << std::hexfloat << v << ": " << got << " instead of " << theirs;
+        // put_fixed, and the integer way that WebAssembly's put_fixed takes.
+        const std::pair<const char*, char* (*)(char*, double)> ways[] = {{"put_fixed", &put_fixed},
+                                                                         {"by integers", &put_fixed_by_integers}};
+        for (const auto& [name, put] : ways) {
+            const std::string got(mine, put(mine, v));
+            if (got != std::string(theirs, n))
+                ADD_FAILURE() << name << ", " << std::hexfloat << v << ": " << got << " instead of " << theirs;
+        }
     };
     // Signed zeros, values that round to zero with their sign, ties at the sixth decimal (exact
     // in binary, so printf rounds them to even), carries through every digit, the extremes.
