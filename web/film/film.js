@@ -158,7 +158,7 @@ function layOut() {
     const caption = frame.firstElementChild;
     caption.style.width = c.style.width;
     caption.style.height = caption.style.lineHeight = titleBar * s + "px";
-    caption.style.fontSize = 13 * s + "px";
+    caption.style.fontSize = Math.max(10, 13 * s) + "px";  // readable on a small screen too
     if (n === "anim") page.views[n].invalidate(page.pixelScale, p.w, p.h);
     else page.views[n].invalidate(page.pixelScale);
   }
