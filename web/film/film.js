@@ -165,7 +165,9 @@ function layOut() {
   box.style.height = Math.ceil(2 * margin + bottom * s) + "px";
 }
 
+const chartNames = ["ekin", "epot", "load"];
 const pictureView = {}, chartViews = [{}, {}, {}];
+const chartPoints = [null, null, null], chartCounts = [0, 0, 0];
 
 function draw() {
   const M = page.engine, api = page.api;
@@ -175,19 +177,20 @@ function draw() {
   page.picture = cachedDoubles(pictureView, M, p, 27 + 5 * M.HEAPF64[p >> 3]);
   page.labels = [api.label(0), api.label(1)];
   page.refusal = api.label(2);
-  const charts = [];
   for (let which = 0; which < (page.canvases.load ? 3 : 2); ++which) {
     const q = api.chart(which), n = api.chartPoints();
-    charts.push([cachedDoubles(chartViews[which], M, q, 2 * n), n]);
+    chartPoints[which] = cachedDoubles(chartViews[which], M, q, 2 * n);
+    chartCounts[which] = n;
   }
   const read = performance.now();
   const v = page.views;
   v.anim.draw(page.picture, page.labels, page.refusal);
-  ["ekin", "epot", "load"].forEach((n, which) => {
-    if (!v[n]) return;
-    v[n].draw(charts[which][0], charts[which][1], page.firstChart[n]);
+  for (let which = 0; which < 3; ++which) {
+    const n = chartNames[which];
+    if (!v[n]) continue;
+    v[n].draw(chartPoints[which], chartCounts[which], page.firstChart[n]);
     page.firstChart[n] = false;
-  });
+  }
   keepTime(page.work.read, read - started);
   keepTime(page.work.draw, performance.now() - read);
   page.drawn += 1;
