@@ -27,8 +27,11 @@ window.filmPage = page;  // for tests and the curious
 
 function say(text) {
   const box = $("message");
+  const shown = !box.hidden;
   box.textContent = text;
   box.hidden = !text;
+  // The message sits above the windows: they fit again into the height left.
+  if (shown !== !box.hidden && page.opened) layOut();
 }
 
 function log(text) {
