@@ -33,7 +33,11 @@ struct FilmSession {
     std::size_t next_entry = 0;
     long frame = 0;
     long frames = 0;
-    // What the page reads: filled by the picture and chart calls, read through HEAPF64.
+    // What the page reads through HEAPF64, each in its own place so that the page can keep its
+    // views on the picture and the three charts from one redraw to the next.
+    std::vector<double> picture;
+    std::vector<double> charts[3];
+    int chart_points = 0;
     std::vector<double> out;
 };
 FilmSession session;
@@ -164,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE int film_window_height() { return session.run ? animation_h
 // [17..26] the marked cell's outline (5 points), then per atom x, y, r, g, b.
 EMSCRIPTEN_KEEPALIVE const double* film_picture()
 {
-    std::vector<double>& o = session.out;
+    std::vector<double>& o = session.picture;
     o.clear();
     if (!session.run) return o.data();
     RunState& s = *session.run;
@@ -214,8 +218,9 @@ EMSCRIPTEN_KEEPALIVE const char* film_label(int which)
 // against deformation. Returns the doubles' pointer; film_chart_points() says how many points.
 EMSCRIPTEN_KEEPALIVE const double* film_chart(int which)
 {
-    std::vector<double>& o = session.out;
+    std::vector<double>& o = session.charts[which == 2 ? 2 : which == 1 ? 1 : 0];
     o.clear();
+    session.chart_points = 0;
     if (!session.run) return o.data();
     const RunState& s = *session.run;
     const Histories& h = s.hist;
@@ -229,10 +234,12 @@ EMSCRIPTEN_KEEPALIVE const double* film_chart(int which)
             o.push_back(which == 0 ? ekin_chart_y(h, i, *session.build) : epot_chart_y(h, i, *session.build));
         }
     }
+    session.chart_points = n;
     return o.data();
 }
 
-EMSCRIPTEN_KEEPALIVE int film_chart_points() { return static_cast<int>(session.out.size() / 2); }
+// The points of the last film_chart().
+EMSCRIPTEN_KEEPALIVE int film_chart_points() { return session.chart_points; }
 
 // The build's window positions on the desktop (x, y of the Animation window, the kinetic, the
 // potential energy and the load chart), for the page's layout.

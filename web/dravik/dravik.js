@@ -2,6 +2,8 @@
 // loop as one batch of model steps per animation frame, and the incremental drawing of box and
 // diagram into pixel buffers. The model itself is the desktop's, compiled to WebAssembly.
 import createDravikModel from "./dravik_model.mjs";
+import { attachHelp } from "./help.js";
+import { dravikHelpPages } from "./help_pages.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -433,10 +435,6 @@ function particlesinaBox1Click() {
   };
   dialog.showModal();
 }
-function showHelp(page = "index.html") {
-  $("HelpFrame").src = `help/dravik/${page}`;
-  $("HelpPanel").hidden = false;
-}
 
 // ---- Menus: open on click or touch, close on any click elsewhere ----
 function setUpMenus() {
@@ -510,10 +508,8 @@ async function formCreate() {
   $("BtnQuit").onclick = () => $("FrmOptionsPiB").close();
   $("Info2").onclick = () => $("FrmInfoBox").showModal();
   $("BtnOk").onclick = () => $("FrmInfoBox").close();
-  $("Contents").onclick = () => showHelp();
-  $("HelpContents").onclick = () => showHelp();
-  $("HelpBack").onclick = () => $("HelpFrame").contentWindow.history.back();
-  $("HelpClose").onclick = () => { $("HelpPanel").hidden = true; };
+  // The launcher's help panel over dravik's own help pages: Help > Contents and F1.
+  attachHelp($("Contents"), { folder: "help/dravik/", pages: dravikHelpPages, title: "Dravik Help" });
   $("SaveLog").onclick = saveLog;
   // Leaving the page loses the log that was not saved: ask first.
   addEventListener("beforeunload", (e) => { if (log.lines.length) { e.preventDefault(); e.returnValue = ""; } });

@@ -3,16 +3,18 @@
 // have them. Any page of the web edition uses it:
 //
 //   import { attachHelp } from "./help.js";
-//   attachHelp(button, { folder: "help/dravik/", pages: ["index.html", ...], title: "..." });
+//   attachHelp(button, { folder: "help/dravik/", pages: ["index.html", ...], title: "...", start });
 //
-// The button and F1 open the panel at the first page; Escape and Close close it.
+// The button and F1 open the panel at `start` (by default the first page, the contents);
+// Escape and Close close it. The lists of pages are the programs' own, in help_pages.js.
 
 const stylesheet = new URL("help.css", import.meta.url);
 
 export class HelpPanel {
-  constructor({ folder, pages, title }) {
+  constructor({ folder, pages, title, start = pages[0] }) {
     this.base = new URL(folder, document.baseURI);
     this.pages = pages;
+    this.start = start;
     this.visited = [];  // the panel's own history: links inside the pages replace the frame's page
     this.current = -1;  // and so leave the browser's history to the page itself
 
@@ -77,7 +79,7 @@ export class HelpPanel {
     }
   }
 
-  show(page = this.pages[0]) {
+  show(page = this.start) {
     if (!this.dialog.open) {
       this.dialog.showModal();
       this.visited = [];

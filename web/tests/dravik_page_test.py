@@ -50,6 +50,21 @@ def main():
         if not by_id("BtnStart").is_enabled() or by_id("BtnStop").is_enabled() or by_id("BtnContinue").is_enabled():
             fail("only Start should be enabled at the start")
 
+        # Help > Contents: the help panel over dravik's help pages, listed in the desktop's order
+        # by their titles, opened at the first.
+        driver.find_element(By.CSS_SELECTOR, "#Help1 .menutitle").click()
+        by_id("Contents").click()
+        wait.until(lambda d: d.execute_script(
+            "const f = document.querySelector('dialog.help-panel[open] .help-page');"
+            "return f && f.contentWindow.location.pathname.endsWith('/help/dravik/index.html')"
+            " && f.contentDocument.title === 'The experiment';"))
+        contents = ["The experiment", "The window and its controls", "Menus and the options dialog",
+                    "What p means here", 'The log "pv.dat"']
+        wait.until(lambda d: d.execute_script(
+            "return [...document.querySelectorAll('.help-contents a')].map(a => a.textContent)") == contents)
+        driver.find_element(By.CSS_SELECTOR, '[data-go="close"]').click()
+        wait.until(lambda d: d.execute_script("return !document.querySelector('dialog.help-panel').open"))
+
         # A threshold every mean meets lets the model lower p as soon as it may (10001 samples).
         by_id("LogSwitch").click()
         by_id("MaskEdit3").clear()

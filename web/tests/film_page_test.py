@@ -68,11 +68,11 @@ def read_png(path):
     return width, height, lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 
 
-def dot_centre(pixel, width, height, x, y, colour):
-    """Centroid of the pixels of exactly `colour` within 4 pixels of (x, y), or None."""
+def dot_centre(pixel, width, height, x, y, colour, reach=4):
+    """Centroid of the pixels of exactly `colour` within `reach` pixels of (x, y), or None."""
     sx = sy = n = 0
-    for py in range(int(y) - 4, int(y) + 5):
-        for px in range(int(x) - 4, int(x) + 5):
+    for py in range(int(y) - reach, int(y) + reach + 1):
+        for px in range(int(x) - reach, int(x) + reach + 1):
             if 0 <= px < width and 0 <= py < height and pixel(px, py) == colour:
                 sx, sy, n = sx + px + 0.5, sy + py + 0.5, n + 1
     return (sx / n, sy / n) if n else None
@@ -167,27 +167,30 @@ class FilmPage(unittest.TestCase):
                     wait(driver, f"window.filmPage.api.framesRead() === {COMPARED_FRAME + 1}")
                     drawn = page(driver, "window.filmPage.drawn")
                     wait(driver, f"window.filmPage.drawn > {drawn + 1}")
-                    scale = page(driver, "window.filmPage.scale")
-                    self.assertEqual(scale, 1, "a 1280 pixel wide page shows the desktop's sizes")
+                    # The page draws k canvas pixels per pixel of the desktop's window, as many
+                    # as the canvas covers on the screen: the desktop's picture scaled by k.
+                    k = page(driver, "window.filmPage.pixelScale")
                     listed, cell = atoms(driver)
                     cw, ch, canvas = canvas_pixels(driver, "anim")
-                    self.assertEqual((cw, ch), (page(driver, "window.filmPage.api.width()"),
-                                                page(driver, "window.filmPage.api.height()")))
+                    self.assertEqual((cw, ch), (round(page(driver, "window.filmPage.api.width()") * k),
+                                                round(page(driver, "window.filmPage.api.height()") * k)))
                     on_cell = {(round(x), round(y)) for x, y in cell}
                     for x, y, colour in listed:
                         a = dot_centre(desk, dw, dh, x, y, colour)
-                        b = dot_centre(canvas, cw, ch, x, y, colour)
+                        b = dot_centre(canvas, cw, ch, x * k, y * k, colour, max(4, round(4 * k)))
                         self.assertTrue(a and b, f"{film}: no dot of {colour} at {x:.1f}, {y:.1f}")
                         if (round(x), round(y)) in on_cell:
                             continue  # the cell's outline crosses these dots
                         self.assertEqual(desk(int(x), int(y)), colour, f"desktop colour at {x:.1f}, {y:.1f}")
-                        self.assertEqual(canvas(int(x), int(y)), colour, f"page colour at {x:.1f}, {y:.1f}")
-                        self.assertLessEqual(max(abs(a[0] - b[0]), abs(a[1] - b[1])), 1.0,
-                                             f"{film}: dot at {a} on the desktop, {b} on the page")
+                        self.assertEqual(canvas(int(x * k), int(y * k)), colour, f"page colour at {x:.1f}, {y:.1f}")
+                        # Within a pixel of the coarser of the two pictures.
+                        self.assertLessEqual(max(abs(a[0] - b[0] / k), abs(a[1] - b[1] / k)), max(1.0, 1 / k),
+                                             f"{film}: dot at {a} on the desktop, {b} on the page at {k:.3f}")
                     # Labels: the temperature label is drawn in the frame's colour above the box.
                     frame_colour = tuple(round(v * 255) for v in page(driver, "window.filmPage.picture.slice(2, 5)"))
                     lx, ly = page(driver, "Array.from(window.filmPage.picture.slice(13, 15))")
-                    label = [canvas(int(lx) + dx, int(ly) - dy) for dx in range(0, 50) for dy in range(1, 12)]
+                    label = [canvas(int(lx * k) + dx, int(ly * k) - dy) for dx in range(0, round(50 * k))
+                             for dy in range(1, round(12 * k))]
                     self.assertIn(frame_colour, label)
                     # Playing on: 'w' plays, frames advance, the kinetic energy chart fills.
                     keys(driver, "w")
@@ -195,9 +198,9 @@ class FilmPage(unittest.TestCase):
                     self.assertNotEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
                     keys(driver, "w")
                     wait(driver, "window.filmPage.labels[0] === 'Pause'")
-                    _, _, ekin = canvas_pixels(driver, "ekin")
-                    self.assertTrue(any(ekin(x, y)[0] > 200 and ekin(x, y)[1] < 60 for x in range(0, 60)
-                                        for y in range(0, 220)), "the kinetic energy's red curve")
+                    ew, eh, ekin = canvas_pixels(driver, "ekin")
+                    self.assertTrue(any(ekin(x, y)[0] > 200 and ekin(x, y)[1] < 60 for x in range(0, round(60 * k))
+                                        for y in range(0, eh)), "the kinetic energy's red curve")
                     # 'V' scales the energy charts up tenfold, as on the desktop.
                     y_before = self.chart_spread(driver)
                     keys(driver, "V")
@@ -222,7 +225,8 @@ class FilmPage(unittest.TestCase):
             keys(driver, "wH")
             wait(driver, "window.filmPage.labels[0] === 'Heating On'")
             _, _, anim = canvas_pixels(driver, "anim")
-            corner = page(driver, "Array.from(window.filmPage.picture.slice(5, 7))")
+            k = page(driver, "window.filmPage.pixelScale")
+            corner = [v * k for v in page(driver, "Array.from(window.filmPage.picture.slice(5, 7))")]
             # The frame is red while heating.
             self.assertIn((255, 0, 0), [anim(int(corner[0]) + dx, int(corner[1]) + dy)
                                         for dx in range(-1, 2) for dy in range(-1, 2)])
@@ -238,6 +242,51 @@ class FilmPage(unittest.TestCase):
             driver.find_element("id", "reread").click()
             wait(driver, "document.getElementById('message').textContent.includes('parameter.dat')")
             self.assertIn("the previous parameters stay in force", page(driver, "document.getElementById('message').textContent"))
+
+    def test_windows_fit_a_laptop_and_fill_a_projector(self):
+        titles = ["Animation", "Mean Kinetic Energy vs. Time", "Mean Potential Energy vs. Time"]
+        with served_web() as url, chromium() as driver:
+            for width, height in [(1280, 800), (1920, 1080)]:
+                driver.set_window_size(width, height)
+                WebDriverWait(driver, 30).until(lambda d: page(d, "window.innerWidth") == width)
+                for film in FILMS:
+                    with self.subTest(film=film, screen=f"{width}x{height}"):
+                        driver.get(url + "film.html?film=" + film)
+                        wait(driver, "window.filmPage.opened && window.filmPage.drawn > 2")
+                        shown = driver.execute_script("""return [...document.querySelectorAll('#windows .window')].map(w => {
+                            const r = w.getBoundingClientRect(), c = w.querySelector('canvas');
+                            const cr = c.getBoundingClientRect();
+                            return {title: w.querySelector('.titlebar').textContent, left: r.left, top: r.top,
+                                    right: r.right, bottom: r.bottom, canvas: [c.width, c.height],
+                                    shown: [cr.width * devicePixelRatio, cr.height * devicePixelRatio]}; })""")
+                        inner = page(driver, "[window.innerWidth, window.innerHeight]")
+                        self.assertEqual([w["title"] for w in shown],
+                                         titles + (["Load vs. Deformation"] if film == "quenby" else []))
+                        for w in shown:
+                            # Every window whole on the screen, its canvas one pixel per screen pixel.
+                            self.assertTrue(0 <= w["left"] and w["right"] <= inner[0] and 0 <= w["top"]
+                                            and w["bottom"] <= inner[1], f"{w['title']} at {w} off {inner}")
+                            self.assertLessEqual(max(abs(a - b) for a, b in zip(w["canvas"], w["shown"])), 0.5, w)
+                        for i, a in enumerate(shown):
+                            for b in shown[i + 1:]:
+                                self.assertTrue(a["right"] <= b["left"] or b["right"] <= a["left"] or
+                                                a["bottom"] <= b["top"] or b["bottom"] <= a["top"],
+                                                f"{a['title']} and {b['title']} overlap")
+                        # Filled: the windows reach across the screen's width or down its height.
+                        extent = (max(w["right"] for w in shown) - min(w["left"] for w in shown),
+                                  max(w["bottom"] for w in shown))
+                        self.assertTrue(extent[0] > 0.9 * inner[0] or extent[1] > 0.9 * inner[1],
+                                        f"windows over {extent} of {inner}")
+            # Help opens the films' help at the page of their keys.
+            driver.find_element("id", "help").click()
+            wait(driver, "document.querySelector('dialog.help-panel').open", 30)
+            wait(driver, "document.querySelector('.help-page').contentWindow.location.pathname"
+                         ".endsWith('/help/launcher/keys.html')", 30)
+            # The page's keys do not reach the film while the help shows.
+            drawn = page(driver, "window.filmPage.drawn")
+            keys(driver, "w")
+            wait(driver, f"window.filmPage.drawn > {drawn + 5}")
+            self.assertEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
 
     def test_damaged_input_shows_the_refusal(self):
         def damage_line(path):
