@@ -660,6 +660,22 @@ ModalHandler<QMessageBox>* PressRecord(QStringList& seen)
     });
 }
 
+// Answers the offer with Record and the failure that follows with OK, keeping both boxes' texts.
+ModalHandler<QMessageBox>* PressRecordThenOk(QStringList& seen)
+{
+    return new ModalHandler<QMessageBox>([&seen](QMessageBox& box) {
+        seen << box.text() << box.informativeText();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
+                button->click();
+                return seen.size() == 4;
+            }
+        }
+        box.close();
+        return true;
+    });
+}
+
 }  // namespace
 
 void Form1Test::recordsAMissingFilmThenPlaysIt()
@@ -795,17 +811,7 @@ void Form1Test::failedRecordingLeavesTheFolderAsItWas()
     form.show();
 
     QStringList seen;
-    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
-        seen << box.text() << box.informativeText();
-        for (QAbstractButton* button : box.buttons()) {
-            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
-                button->click();
-                return seen.size() == 4;
-            }
-        }
-        box.close();
-        return true;
-    });
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecordThenOk(seen));
     form.findChild<QPushButton*>("Button2")->click();
 
     QCOMPARE(seen.size(), 4);
@@ -864,17 +870,7 @@ void Form1Test::recordingRefusesARecordThatIsNoFile()
     form.show();
 
     QStringList seen;
-    ModalHandler<QMessageBox> answer([&seen](QMessageBox& box) {
-        seen << box.text() << box.informativeText();
-        for (QAbstractButton* button : box.buttons()) {
-            if (button->text() == "Record" || box.standardButton(button) == QMessageBox::Ok) {
-                button->click();
-                return seen.size() == 4;
-            }
-        }
-        box.close();
-        return true;
-    });
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecordThenOk(seen));
     form.findChild<QPushButton*>("Button2")->click();
 
     QCOMPARE(seen.size(), 4);
