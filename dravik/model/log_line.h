@@ -11,6 +11,11 @@ namespace dravik {
 // The line end that follows every line, whatever the platform.
 inline constexpr const char* LogLineEnd = "\r\n";
 
+// The diagram's scales after a Start, which the log's coordinates are in: the desktop window,
+// the page and the headless runner take them from here.
+inline constexpr double StartVolumeScale = 0.1;
+inline constexpr double StartPressureScale = 45;
+
 std::string FormatLogNumbers(double temperature, double volumeOffset, double pressureOffset);
 
 }  // namespace dravik

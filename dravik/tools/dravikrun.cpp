@@ -20,10 +20,6 @@ namespace {
 
 using namespace dravik;
 
-// The desktop diagram's scales after a Start: the log holds diagram coordinates.
-constexpr double VolumeScale = 0.1;
-constexpr double PressureScale = 45;
-
 struct Options {
     int particles = 50;
     double temperature = 5000;
@@ -41,7 +37,7 @@ public:
     void EquilibriumReached(const PistonBox&) override {}
     void PressureLowered(const PistonBox& box) override
     {
-        text += FormatLogNumbers(box.Temperature, VolumeScale * box.MeanV, PressureScale * box.Pressure);
+        text += FormatLogNumbers(box.Temperature, StartVolumeScale * box.MeanV, StartPressureScale * box.Pressure);
         text += LogLineEnd;
     }
     std::string text;

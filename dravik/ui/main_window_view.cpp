@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "image_widget.h"
+#include "log_line.h"
 #include "number_text.h"
 #include "program_look.h"
 
@@ -24,8 +25,8 @@ void TFrmExpPib::PrepareView()
     box_.AcquireTools(ButtonFace());
     markFlag_ = false;
     box_.SetScales();
-    diagram_.VolumeScale = 0.1;
-    diagram_.PressureScale = 45;
+    diagram_.VolumeScale = StartVolumeScale;
+    diagram_.PressureScale = StartPressureScale;
     ScrollBar1->setValue(50);  // runs ScrollBar1Change if the position changes
     diagram_.DiagOrigin = {20, 20};
     diagram_.LastPoint = {0, 340};

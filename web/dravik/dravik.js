@@ -335,8 +335,8 @@ function btnStartClick() {
   view.toolsAcquired = true;
   view.MarkFlag = false;
   setScales();
-  view.VolumeScale = 0.1;
-  view.PressureScale = 45;
+  view.VolumeScale = model._dravik_start_volume_scale();
+  view.PressureScale = model._dravik_start_pressure_scale();
   if ($("ScrollBar1").value !== "50") { $("ScrollBar1").value = "50"; applyScale(); }
   view.DiagOrigin = [20, 20];
   view.LastPoint = [0, 340];

@@ -63,6 +63,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int dravik_max_particles() { return MaxParticles; }
 EMSCRIPTEN_KEEPALIVE int dravik_max_trace() { return MaxTrace; }
+EMSCRIPTEN_KEEPALIVE double dravik_start_volume_scale() { return StartVolumeScale; }
+EMSCRIPTEN_KEEPALIVE double dravik_start_pressure_scale() { return StartPressureScale; }
 
 EMSCRIPTEN_KEEPALIVE int dravik_set_particle_count(int n) { return SetParticleCount(box, n); }
 EMSCRIPTEN_KEEPALIVE int dravik_particle_count() { return box.ParticleCount; }
