@@ -14,8 +14,8 @@
 #include "build_table.hpp"
 #include "colour.hpp"
 #include "integrator.hpp"
-#include "key_script.hpp"
 #include "keys.hpp"
+#include "recording_frame.hpp"
 #include "recipe.hpp"
 #include "run.hpp"
 #include "view_geometry.hpp"
@@ -124,18 +124,11 @@ EMSCRIPTEN_KEEPALIVE int film_step()
         const FrameOutcome o = idle_step(s);
         return o == FrameOutcome::go_on ? 0 : o == FrameOutcome::end ? 1 : 2;
     }
-    // The recorder's loop (filmrec): the recipe's keys before their frame, the view compensation
-    // cleared as a windowed run's redraw does, then the frame.
     if (session.frame >= session.frames) return 1;
-    for (; session.next_entry < session.script.size() && session.script[session.next_entry].frame <= session.frame;
-         ++session.next_entry)
-        for (char key : session.script[session.next_entry].keys)
-            if (on_key(s, static_cast<unsigned char>(key)) == KeyOutcome::quit) return 1;
-    reset_view_compensation(s);
-    const FrameOutcome o = idle_step(s);
+    const RecordedFrame recorded = record_frame(s, session.script, session.next_entry, session.frame);
+    if (recorded == RecordedFrame::quit) return 1;
     ++session.frame;
-    if (o == FrameOutcome::failed || s.records.ended) return 2;
-    return o == FrameOutcome::go_on ? 0 : 1;
+    return recorded == RecordedFrame::failed ? 2 : recorded == RecordedFrame::go_on ? 0 : 1;
 }
 
 // Recording: 0 the frames the recipe asks for, 1 the frames done, 2 the bytes of "film.dat" so

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "installed_film.hpp"
-#include "integrator.hpp"
 #include "key_script.hpp"
-#include "keys.hpp"
 #include "progress.hpp"
+#include "recording_frame.hpp"
 #include "run.hpp"
 #include "suite_version.hpp"
 
@@ -139,19 +138,15 @@ int main(int argc, char** argv)
     s.paused = 0;
     ProgressBar bar(stderr, expected_frames(s, o));
     std::size_t next_entry = 0;
-    bool quit = false, failed = false;
-    for (long frame = 0; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
-        for (; next_entry < script.size() && script[next_entry].frame <= frame; ++next_entry)
-            for (char key : script[next_entry].keys)
-                if (on_key(s, static_cast<unsigned char>(key)) == KeyOutcome::quit) quit = true;
-        if (quit) break;
-        // A windowed run redraws between frames, and with walls its redraw clears the view
-        // compensation that the next frame records.
-        reset_view_compensation(s);
-        const FrameOutcome outcome = idle_step(s);
-        failed = outcome == FrameOutcome::failed || s.records.ended;
-        quit = outcome != FrameOutcome::go_on || failed;
+    bool failed = false;
+    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        const RecordedFrame recorded = record_frame(s, script, next_entry, frame);
+        if (recorded == RecordedFrame::quit) break;
         bar.show(frame + 1);
+        if (recorded != RecordedFrame::go_on) {
+            failed = recorded == RecordedFrame::failed;
+            break;
+        }
     }
     bar.finish();
     close_records(s);
