@@ -1,8 +1,7 @@
-// Writes the web edition's launcher page: its template with the launcher window's own film boxes,
-// key hints and help pages filled in, so that the page and the window cannot drift apart.
+// Writes the web edition's launcher page: its template with the launcher window's own film boxes
+// and key hints filled in (its help pages come from help_pages.js, as on the other pages), so that the page and the window cannot drift apart.
 //   launcher_page TEMPLATE PAGE
 #include "film_boxes.h"
-#include "help_pages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,14 +61,6 @@ std::string KeyHintsHtml()
     return html;
 }
 
-std::string HelpPagesList()
-{
-    std::string list;
-    for (const char* page : HelpPages)
-        list += (list.empty() ? "" : " ") + std::string(page);
-    return list;
-}
-
 // Puts `text` in the place of `marker`, which the template must hold exactly once.
 bool Fill(std::string& page, const std::string& pageName, std::string_view marker, const std::string& text)
 {
@@ -107,8 +98,7 @@ int main(int argc, char** argv)
     }
     std::string page = read.str();
     if (!Fill(page, templateName, "@FILM_BOXES@", FilmBoxesHtml()) ||
-        !Fill(page, templateName, "@KEY_HINTS@", KeyHintsHtml()) ||
-        !Fill(page, templateName, "@HELP_PAGES@", HelpPagesList()))
+        !Fill(page, templateName, "@KEY_HINTS@", KeyHintsHtml()))
         return 1;
 
     // Written beside and then renamed, so that a failed write never leaves half a page.
