@@ -70,6 +70,10 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
             return false;
         }
         if (w.window.kind != CheckWindow::Kind::angles) continue;
+        if (!window_strain(log, w.window.frames, s.nl, w.strain, error)) {
+            error = dir + "/energie.dat: window " + w.window.name + ": " + error;
+            return false;
+        }
         const double n = w.window.frames.last - w.window.frames.first;
         for (double& sum : window_angle_sums[k]) sum /= n;
         w.mean_cell_shares = variant_shares(window_angle_sums[k], variant_threshold_deg);

@@ -13,6 +13,7 @@ inline constexpr double neighbour_radius = 1.5;
 struct WindowFigures {
     CheckWindow window;
     MarkedCellAngle marked{};  // angles windows
+    StrainFigures strain{};    // angles windows
     VariantShares shares{};    // angles windows: mean over the window's frames
     // Angles windows: shares of the cells whose angle, averaged over the window, lies beyond the
     // threshold. The austenite's cells keep shearing either way and average out; a martensite

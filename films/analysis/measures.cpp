@@ -17,6 +17,25 @@ bool check_range(const std::vector<EnergyLine>& log, FrameRange r, std::string& 
     return false;
 }
 
+StrainFigures strain_figures(const std::vector<EnergyLine>& log, int first, int last, double nl)
+{
+    const auto strain = [&](int f) { return log[f].field(14) / nl; };
+    const int n = last - first;
+    double sum = 0;
+    for (int f = first; f < last; ++f) sum += strain(f);
+    const double mean = sum / n;
+    double squares = 0;
+    for (int f = first; f < last; ++f) squares += (strain(f) - mean) * (strain(f) - mean);
+    return {mean, std::sqrt(squares / n)};
+}
+
+bool check_length(double nl, std::string& error)
+{
+    if (nl > 0) return true;
+    error = "the initial length must be positive to turn elongations into strains";
+    return false;
+}
+
 std::vector<LoadPlateau> plateaus(const std::vector<EnergyLine>& log, FrameRange r, double nl)
 {
     std::vector<LoadPlateau> out;
@@ -24,15 +43,8 @@ std::vector<LoadPlateau> plateaus(const std::vector<EnergyLine>& log, FrameRange
         int end = begin + 1;
         while (end < r.last && std::fabs(log[end].field(13) - log[begin].field(13)) < same_load) ++end;
         if (end - begin >= min_plateau_frames) {
-            const int settled = begin + (end - begin) / 2;
-            const auto strain = [&](int f) { return log[f].field(14) / nl; };
-            const int n = end - settled;
-            double sum = 0;
-            for (int f = settled; f < end; ++f) sum += strain(f);
-            const double mean = sum / n;
-            double squares = 0;
-            for (int f = settled; f < end; ++f) squares += (strain(f) - mean) * (strain(f) - mean);
-            out.push_back({log[begin].field(13), mean, std::sqrt(squares / n)});
+            const StrainFigures settled = strain_figures(log, begin + (end - begin) / 2, end, nl);
+            out.push_back({log[begin].field(13), settled.mean, settled.sd});
         }
         begin = end;
     }
@@ -64,6 +76,14 @@ bool marked_cell_angle(const std::vector<EnergyLine>& log, FrameRange range, Mar
     }
     const double n = range.last - range.first;
     out = {abs_sum / n, sum / n};
+    return true;
+}
+
+bool window_strain(const std::vector<EnergyLine>& log, FrameRange range, double nl, StrainFigures& out,
+                   std::string& error)
+{
+    if (!check_range(log, range, error) || !check_length(nl, error)) return false;
+    out = strain_figures(log, range.first, range.last, nl);
     return true;
 }
 
@@ -101,11 +121,7 @@ bool opens_right_way(int direction, const LoadPlateau& up, const LoadPlateau& do
 
 bool load_loop(const std::vector<EnergyLine>& log, FrameRange range, double nl, LoadLoop& out, std::string& error)
 {
-    if (!check_range(log, range, error)) return false;
-    if (!(nl > 0)) {
-        error = "the initial length must be positive to turn elongations into strains";
-        return false;
-    }
+    if (!check_range(log, range, error) || !check_length(nl, error)) return false;
     LoadLoop loop{};
     loop.max_strain = -INFINITY;
     for (int f = range.first; f < range.last; ++f) loop.max_strain = std::max(loop.max_strain, log[f].field(14) / nl);

@@ -20,6 +20,15 @@ struct MarkedCellAngle {
 bool marked_cell_angle(const std::vector<EnergyLine>& log, FrameRange range, MarkedCellAngle& out,
                        std::string& error);
 
+// The strain (elongation over `nl`) over a range of frames: its mean and standard deviation.
+struct StrainFigures {
+    double mean, sd;
+};
+
+// False when the range is empty or runs past the log, or `nl` is not positive.
+bool window_strain(const std::vector<EnergyLine>& log, FrameRange range, double nl, StrainFigures& out,
+                   std::string& error);
+
 // Shares of the cells in the two shear variants: angle above +threshold, below -threshold.
 struct VariantShares {
     double plus, minus;

@@ -1,6 +1,7 @@
 #include "recipe.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,49 @@ bool count(const std::string& text, long& out)
     if (*end != '\0' || errno != 0 || v > static_cast<unsigned long long>(max_frames)) return false;
     out = static_cast<long>(v);
     return true;
+}
+
+bool limit(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
+// Each kind of check with the windows it reads: angles (a), loop (l).
+struct CheckForm {
+    const char* name;
+    FigureCheck::Kind kind;
+    const char* windows;
+};
+constexpr CheckForm check_forms[] = {
+    {"austenite", FigureCheck::Kind::austenite, "a"}, {"strain", FigureCheck::Kind::strain, "a"},
+    {"opens", FigureCheck::Kind::opens, "l"},         {"returns", FigureCheck::Kind::returns, "l"},
+    {"keeps", FigureCheck::Kind::keeps, "l"},         {"back", FigureCheck::Kind::back, "al"},
+    {"load", FigureCheck::Kind::load, ""},            {"twins", FigureCheck::Kind::twins, ""},
+};
+
+// A check line against the windows read so far; an empty result when it is sound.
+std::string parse_check(const std::vector<std::string>& w, const std::vector<CheckWindow>& windows, FigureCheck& out)
+{
+    const CheckForm* form = nullptr;
+    for (const CheckForm& f : check_forms)
+        if (w.size() > 1 && w[1] == f.name) form = &f;
+    if (!form) return "a check is \"check KIND WINDOW... LIMIT\" with KIND one of austenite, strain, opens, returns, keeps, back, load, twins";
+    const std::size_t n = std::strlen(form->windows);
+    if (w.size() != n + 3 || !limit(w.back(), out.limit))
+        return std::string("the check ") + form->name + " takes " + std::to_string(n) + " window name(s) and a limit (a number, 0 or more)";
+    out.kind = form->kind;
+    out.windows.assign(w.begin() + 2, w.end() - 1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto wanted = form->windows[k] == 'a' ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
+        bool found = false;
+        for (const CheckWindow& cw : windows) found = found || (cw.name == out.windows[k] && cw.kind == wanted);
+        if (!found)
+            return "the check " + std::string(form->name) + " needs an earlier " +
+                   (wanted == CheckWindow::Kind::angles ? "angles" : "loop") + " window named " + out.windows[k];
+    }
+    return "";
 }
 }  // namespace
 
@@ -51,8 +95,15 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
             }
             const auto kind = w[0] == "angles" ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
             r.windows.push_back({kind, w[1], {static_cast<int>(a), static_cast<int>(b)}});
+        } else if (w[0] == "check") {
+            FigureCheck c{};
+            if (const std::string problem = parse_check(w, r.windows, c); !problem.empty()) {
+                error = where + problem;
+                return false;
+            }
+            r.checks.push_back(std::move(c));
         } else {
-            error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\" or \"loop NAME FIRST LAST\"";
+            error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\", \"loop NAME FIRST LAST\" or \"check KIND WINDOW... LIMIT\"";
             return false;
         }
     }

@@ -12,13 +12,34 @@ struct CheckWindow {
     FrameRange frames;
 };
 
-// The file "recipe" of a film folder: how to record the film ("seed N", "frames N") and the
-// windows its checks read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
-// from 0, LAST excluded). Blank lines and lines starting with '#' are skipped.
+// A figure the recorded film must reach, read from a line "check KIND WINDOW... LIMIT":
+//   austenite W L  at most the share L of the cells of angles window W lean beyond the variant
+//                  threshold on average over W
+//   strain W L     the mean strain over angles window W lies within +-L
+//   opens W N      load loop W opens clearly (unloading beyond loading by more than twice the
+//                  noise) at N loads or more
+//   returns W L    after unloading, loop W's strain at zero load is back within L, or within
+//                  twice the noise, of its strain at zero load before loading
+//   keeps W L      after unloading, loop W keeps at least the share L of its peak strain
+//   back W V L     the mean strain over angles window W lies within L of loop V's strain at
+//                  zero load after unloading
+//   load L         no frame's load is larger than L
+//   twins L        in the last frame each variant holds at least the share L of the cells
+struct FigureCheck {
+    enum class Kind { austenite, strain, opens, returns, keeps, back, load, twins } kind;
+    std::vector<std::string> windows;
+    double limit;
+};
+
+// The file "recipe" of a film folder: how to record the film ("seed N", "frames N"), the
+// windows its figures read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
+// from 0, LAST excluded) and the checks of those figures. Blank lines and lines starting with
+// '#' are skipped.
 struct Recipe {
     unsigned long seed = 0;
     long frames = 0;
     std::vector<CheckWindow> windows;
+    std::vector<FigureCheck> checks;
 };
 
 bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error);

@@ -1,10 +1,12 @@
 // Prints the figures of a recorded film folder: whether every atom stays with the body, the
 // marked cell's angle and the variant shares over the recipe's windows, the variant shares at
-// the end, the largest load, and the load-deformation loop of a load cycle with its noise.
+// the end, the largest load, and the load-deformation loop of a load cycle with its noise; then
+// the recipe's checks of those figures, each passed or failed.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "film_checks.hpp"
 #include "film_summary.hpp"
 #include "suite_version.hpp"
 
@@ -12,7 +14,10 @@ namespace {
 constexpr const char* usage_text =
     "usage: filmcheck [--recipe FILE] DIR\n"
     "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
-    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report.\n"
+    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,\n"
+    "  its \"check\" lines the figures the film must reach.\n"
+    "  Exit status: 0 every check holds, 1 an input cannot be read, 2 a bad call,\n"
+    "  3 a check fails (its line starts with FAILED).\n"
     "  --help  this text;  --version  the version\n";
 
 void usage() { std::fputs(usage_text, stderr); }
@@ -29,6 +34,7 @@ void print_window(const WindowFigures& w)
                     " (above %3.0f %%, below %3.0f %%)\n",
                     "", variant_threshold_deg, 100 * (w.mean_cell_shares.plus + w.mean_cell_shares.minus),
                     100 * w.mean_cell_shares.plus, 100 * w.mean_cell_shares.minus);
+        std::printf("%-10s   strain: mean %+.3f, standard deviation %.3f\n", "", w.strain.mean, w.strain.sd);
         return;
     }
     const LoadLoop& l = w.loop;
@@ -95,5 +101,10 @@ int main(int argc, char** argv)
                 variant_threshold_deg, 100 * s.end_shares.plus, variant_threshold_deg, 100 * s.end_shares.minus);
     std::printf("           last frame: blocks above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n", variant_threshold_deg,
                 100 * s.end_block_shares.plus, variant_threshold_deg, 100 * s.end_block_shares.minus);
-    return 0;
+    bool all_hold = true;
+    for (const CheckResult& c : check_figures(s, recipe.checks)) {
+        std::printf("%-10s %s\n", c.passed ? "check" : "FAILED", c.text.c_str());
+        all_hold = all_hold && c.passed;
+    }
+    return all_hold ? 0 : 3;
 }
