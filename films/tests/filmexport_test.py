@@ -2,7 +2,7 @@
 holds it, the CSV carries energie.dat under a header with units, and damaged input is refused
 with a message naming the file and line while the outputs stay as they were. On each prepared
 film, recorded from its recipe, the default export holds the body as the Animation window
-draws it, inside the cell in every frame."""
+draws it, inside the cell in every frame, and filmcheck finds the figures its recipe checks."""
 import csv
 import glob
 import os
@@ -16,6 +16,7 @@ import numpy as np
 
 FILMEXPORT = os.environ["FILMEXPORT"]
 FILMREC = os.environ["FILMREC"]
+FILMCHECK = os.environ["FILMCHECK"]
 FILM_SOURCE = os.environ["FILM_SOURCE"]
 FILMS_SOURCE = os.path.dirname(FILM_SOURCE)
 PREPARED_FILMS = ["quenby", "tovik", "marlo", "sadrel", "pembly"]
@@ -257,26 +258,44 @@ class FilmExportTest(unittest.TestCase):
             self.assertEqual(f.read(), before)
 
 
-class PreparedFilmExportTest(unittest.TestCase):
-    """Each prepared film, recorded from its recipe as the package's films are, exported as shown."""
+class PreparedFilmTest(unittest.TestCase):
+    """Each prepared film, recorded from its recipe as the package's films are: it reaches the
+    figures its recipe checks, and the export holds it as shown."""
 
-    def record(self, name, folder):
-        for path in glob.glob(os.path.join(FILMS_SOURCE, name, "*.dat")):
-            shutil.copy(path, folder)
-        with open(os.path.join(FILMS_SOURCE, name, "recipe")) as f:
-            recipe = dict(line.split()[:2] for line in f if line.split()[:1] in (["seed"], ["frames"]))
-        subprocess.run([FILMREC, "--dir", folder, "--seed", recipe["seed"], "--frames", recipe["frames"], "--script",
-                        os.path.join(FILMS_SOURCE, name, "script.txt")],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return int(recipe["frames"])
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.frames = {}
+        for name in PREPARED_FILMS:
+            folder = os.path.join(cls.tmp.name, name)
+            os.mkdir(folder)
+            for path in glob.glob(os.path.join(FILMS_SOURCE, name, "*.dat")):
+                shutil.copy(path, folder)
+            with open(os.path.join(FILMS_SOURCE, name, "recipe")) as f:
+                recipe = dict(line.split()[:2] for line in f if line.split()[:1] in (["seed"], ["frames"]))
+            subprocess.run([FILMREC, "--dir", folder, "--seed", recipe["seed"], "--frames", recipe["frames"], "--script",
+                            os.path.join(FILMS_SOURCE, name, "script.txt")],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            cls.frames[name] = int(recipe["frames"])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_every_film_reaches_the_figures_its_recipe_checks(self):
+        for name in PREPARED_FILMS:
+            with self.subTest(film=name):
+                result = subprocess.run([FILMCHECK, "--recipe", os.path.join(FILMS_SOURCE, name, "recipe"),
+                                         os.path.join(self.tmp.name, name)], capture_output=True, text=True, timeout=600)
+                # The failing checks' lines name each figure and its value.
+                failed = [line for line in result.stdout.splitlines() if line.startswith("FAILED")]
+                self.assertEqual((result.returncode, failed), (0, []), result.stderr)
 
     def test_every_atom_inside_the_cell_as_the_window_shows_it(self):
         for name in PREPARED_FILMS:
-            with self.subTest(film=name), tempfile.TemporaryDirectory() as tmp:
-                folder = os.path.join(tmp, name)
-                os.mkdir(folder)
-                frames = self.record(name, folder)
-                out = os.path.join(tmp, name + ".xyz")
+            with self.subTest(film=name):
+                folder = os.path.join(self.tmp.name, name)
+                out = os.path.join(self.tmp.name, name + ".xyz")
                 result = subprocess.run([FILMEXPORT, "--xyz", out, folder], capture_output=True, text=True,
                                         timeout=600)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -294,7 +313,8 @@ class PreparedFilmExportTest(unittest.TestCase):
                     # Atoms of equal mass: their mean is the centre of mass, at the middle of the cell.
                     np.testing.assert_allclose(xy.mean(axis=0), cell[:2] / 2, atol=1e-4)
                     count += 1
-                self.assertEqual(count, frames)
+                self.assertEqual(count, self.frames[name])
+                os.remove(out)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,23 @@ TEST(Recipe, ReadsSeedFramesAndWindows)
     EXPECT_EQ(r.windows[1].kind, CheckWindow::Kind::loop);
 }
 
+TEST(Recipe, ReadsChecksOfTheWindowsAboveThem)
+{
+    Recipe r;
+    std::string error;
+    ASSERT_TRUE(parse_recipe("recipe",
+                             "seed 1\nframes 600\nangles heated 300 600\nloop warm 0 300\ncheck back heated warm 0.02\n"
+                             "check twins 0.35\n",
+                             r, error))
+        << error;
+    ASSERT_EQ(r.checks.size(), 2u);
+    EXPECT_EQ(r.checks[0].kind, FigureCheck::Kind::back);
+    EXPECT_EQ(r.checks[0].windows, (std::vector<std::string>{"heated", "warm"}));
+    EXPECT_DOUBLE_EQ(r.checks[0].limit, 0.02);
+    EXPECT_EQ(r.checks[1].kind, FigureCheck::Kind::twins);
+    EXPECT_TRUE(r.checks[1].windows.empty());
+}
+
 TEST(Recipe, RefusesWhatItCannotUse)
 {
     const struct {
@@ -35,6 +52,12 @@ TEST(Recipe, RefusesWhatItCannotUse)
         {"seed 1\nframes 600\nangles warm 100\n", "line 3: expected"},
         {"seed 1\nframes 600\nloop cycle 0 601\n", "recipe: window cycle ends after the last of the 600 frames"},
         {"seed 1\nframes 600\nspeed 3\n", "line 3: expected"},
+        {"seed 1\nframes 600\ncheck colour 1\n", "line 3: a check is \"check KIND WINDOW... LIMIT\""},
+        {"seed 1\nframes 600\ncheck load\n", "line 3: the check load takes 0 window name(s) and a limit"},
+        {"seed 1\nframes 600\ncheck load -1\n", "line 3: the check load takes 0 window name(s) and a limit"},
+        {"seed 1\nframes 600\ncheck load nan\n", "line 3: the check load takes"},
+        {"seed 1\nframes 600\ncheck opens warm 2\nloop warm 0 600\n", "line 3: the check opens needs an earlier loop window named warm"},
+        {"seed 1\nframes 600\nloop warm 0 600\ncheck austenite warm 0.2\n", "line 4: the check austenite needs an earlier angles window named warm"},
     };
     for (const auto& c : cases) {
         Recipe r;
