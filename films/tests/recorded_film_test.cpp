@@ -106,6 +106,14 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
     EXPECT_NE(out.find("every atom keeps a neighbour within 1.5 in every frame"), std::string::npos) << out;
     EXPECT_NE(out.find("cold       frames   300-  400  marked cell: mean |angle|"), std::string::npos) << out;
 
+    // A check the film misses: the cold body is no austenite. Its line names the figure.
+    dir.write("recipe", "seed 7\nframes 400\nangles cold 300 400\ncheck austenite cold 0.2\ncheck load 0\n");
+    ASSERT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" + dir.path() + "/out.txt'"), 3);
+    const std::string checked = dir.read("out.txt");
+    EXPECT_NE(checked.find("FAILED     cold: "), std::string::npos) << checked;
+    EXPECT_NE(checked.find("of the cells lean beyond +-8 deg on average (at most 20 %)"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("check      load: largest load of a frame 0.000 (at most 0.000)"), std::string::npos) << checked;
+
     dir.write("recipe", "seed 7\nframes 400\nangles cold 300 500\n");
     EXPECT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
     EXPECT_NE(dir.read("err.txt").find("window cold ends after the last of the 400 frames"), std::string::npos);
