@@ -13,7 +13,12 @@ constexpr const char* usage_text =
     "usage: filmcheck [--recipe FILE] DIR\n"
     "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
     "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report.\n"
-    "  --help  this text;  --version  the version\n";
+    "  --help  this text;  --version  the version\n"
+    "exit status: 0 the figures; 1 a bad input; 2 a bad call;\n"
+    "  3 the figures of the whole frames of a film that ends early (a cut or damaged frame, named)\n";
+
+// The figures were printed, of the whole frames of a film that ends early.
+constexpr int ends_early_status = 3;
 
 void usage() { std::fputs(usage_text, stderr); }
 
@@ -82,6 +87,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!s.note.empty()) std::fprintf(stderr, "filmcheck: %s\n", s.note.c_str());
+    if (!s.ends_early.empty())
+        std::fprintf(stderr, "filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n",
+                     s.ends_early.c_str(), s.frames);
     std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
                 s.blocks, s.frames);
     if (s.lost_frame < 0)
@@ -95,5 +103,5 @@ int main(int argc, char** argv)
                 variant_threshold_deg, 100 * s.end_shares.plus, variant_threshold_deg, 100 * s.end_shares.minus);
     std::printf("           last frame: blocks above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n", variant_threshold_deg,
                 100 * s.end_block_shares.plus, variant_threshold_deg, 100 * s.end_block_shares.minus);
-    return 0;
+    return s.ends_early.empty() ? 0 : ends_early_status;
 }
