@@ -65,9 +65,17 @@ private:
 // (red), the colours of the Animation window; the letter itself goes along as "farbe".
 const char* element_of(char letter) { return letter == 'g' ? "S" : "O"; }
 
-ReadNotes notes_of(const RecordedFilm& film)
+// The end of a writer's reading: a damaged input, or a film without a whole frame, is refused;
+// otherwise what the reading met goes to `notes`.
+bool end_of_film(const RecordedFilm& film, const std::string& dir, ReadNotes& notes, std::string& error)
 {
-    return {film.note(), film.ends_early(), film.frames_read()};
+    if (!error.empty()) return false;
+    if (film.frames_read() == 0) {
+        error = dir + "/film.dat: holds no frame";
+        return false;
+    }
+    notes = {film.note(), film.ends_early(), film.frames_read()};
+    return true;
 }
 
 // The cell of the recorded positions: the box, widened where an atom of any frame comes closer
@@ -99,7 +107,7 @@ private:
 
 bool write_film_xyz(const std::string& dir, std::FILE* out, bool as_shown, ReadNotes& notes, std::string& error)
 {
-    const std::string lattice_path = dir + "/nullage.dat", film_path = dir + "/film.dat";
+    const std::string lattice_path = dir + "/nullage.dat";
     ReferenceLattice lattice;
     if (!read_reference_lattice(lattice_path, lattice, error)) return false;
     const double width = lattice.box[1] - lattice.box[0], height = lattice.box[3] - lattice.box[2];
@@ -166,13 +174,7 @@ bool write_film_xyz(const std::string& dir, std::FILE* out, bool as_shown, ReadN
             std::fprintf(out, "%s %s %s 0 %c\n", element_of(frame.letter[i]), Number(x[i]).c_str(), Number(y[i]).c_str(),
                          frame.letter[i]);
     }
-    if (!error.empty()) return false;
-    if (film.frames_read() == 0) {
-        error = film_path + ": holds no frame";
-        return false;
-    }
-    notes = notes_of(film);
-    return true;
+    return end_of_film(film, dir, notes, error);
 }
 
 bool write_energy_csv(const std::string& dir, std::FILE* out, ReadNotes& notes, std::string& error)
@@ -193,11 +195,5 @@ bool write_energy_csv(const std::string& dir, std::FILE* out, ReadNotes& notes, 
         for (double v : line.values) std::fprintf(out, "%s,", Number(v).c_str());
         std::fprintf(out, "%s\n", Number(line.field(energy_ekin_mean) / atoms).c_str());
     }
-    if (!error.empty()) return false;
-    if (film.frames_read() == 0) {
-        error = dir + "/film.dat: holds no frame";
-        return false;
-    }
-    notes = notes_of(film);
-    return true;
+    return end_of_film(film, dir, notes, error);
 }
