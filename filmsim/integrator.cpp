@@ -178,7 +178,9 @@ double shear_angle(const RunState& s)
 
 void reset_view_compensation(RunState& s)
 {
-    if (s.par.walls != 1) return;
+    // Inside a frame taken in parts the redraw leaves the frame's values alone, so that its
+    // records are those of the frame taken at once.
+    if (s.par.walls != 1 || s.frame_steps_done > 0) return;
     s.step.rotation = 0;
     s.step.com_x = 0;
     s.step.com_y = 0;

@@ -7,11 +7,11 @@
 
 KeyOutcome on_key(RunState& s, unsigned char key)
 {
+    if (ends_program(key)) return KeyOutcome::quit;
     ControlState& c = s.control;
     Histories& h = s.hist;
     switch (key) {
     case 'w': s.paused = s.paused == 0 ? 1 : 0; break;
-    case 'q': return KeyOutcome::quit;
     case 'a': c.velocity_scale = 1.0; break;
     case 'h': c.velocity_scale = 1.001; break;
     case 'H': c.velocity_scale = 1.005; break;

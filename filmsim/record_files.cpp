@@ -10,6 +10,16 @@
 #include "text_scanner.hpp"
 
 namespace {
+std::string not_regular(const char* name)
+{
+    return std::string(name) + ": is not a regular file; the records cannot be written there";
+}
+
+std::string not_writable(const char* name, int cause)
+{
+    return std::string(name) + ": cannot be opened for writing (" + std::strerror(cause) + ")";
+}
+
 // Opens without emptying. O_NONBLOCK keeps a FIFO in the file's place from blocking the start;
 // it is refused below like any other file that is not a regular one.
 int open_unemptied(const char* name, bool& created, std::string& error)
@@ -17,28 +27,57 @@ int open_unemptied(const char* name, bool& created, std::string& error)
     struct stat before;
     const bool existed = ::stat(name, &before) == 0;
     if (existed && !S_ISREG(before.st_mode)) {
-        error = std::string(name) + ": is not a regular file; the records cannot be written there";
+        error = not_regular(name);
         return -1;
     }
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = std::string(name) + ": cannot be opened for writing (" + std::strerror(errno) + ")";
+        error = not_writable(name, errno);
         return -1;
     }
     created = !existed;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = std::string(name) + ": is not a regular file; the records cannot be written there";
+        error = not_regular(name);
         ::close(fd);
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error = std::string(name) + ": cannot be opened for writing (" + std::strerror(errno) + ")";
+        error = not_writable(name, errno);
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// Whether open_unemptied would take `name`, without creating or changing it.
+bool usable(const char* name, std::string& error)
+{
+    struct stat st;
+    if (::stat(name, &st) != 0) {
+        if (errno != ENOENT) {
+            error = not_writable(name, errno);
+            return false;
+        }
+        // A new record is made in the working folder.
+        if (::access(".", W_OK | X_OK) != 0) {
+            error = std::string(name) + ": cannot be created (" + std::strerror(errno) + ")";
+            return false;
+        }
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = not_regular(name);
+        return false;
+    }
+    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = not_writable(name, errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 void give_back(RecordFile& f, bool created, const char* name)
@@ -70,6 +109,8 @@ bool open_record_files(RecordFile& energy, RecordFile& film, std::string& error)
     film.size = 0;
     return true;
 }
+
+bool record_files_usable(std::string& error) { return usable("energie.dat", error) && usable("film.dat", error); }
 
 bool append_whole(RecordFile& f, const char* text, std::size_t n, int& cause)
 {

@@ -15,6 +15,11 @@ struct RecordFile {
 // of an earlier run byte for byte; a file this call created is removed again when it refuses.
 bool open_record_files(RecordFile& energy, RecordFile& film, std::string& error);
 
+// Whether "energie.dat" and "film.dat" can be opened by open_record_files, found without
+// creating, emptying or changing either: a start checks it before its windows open, so that a
+// refusal comes first, and opens the records only once the windows exist.
+bool record_files_usable(std::string& error);
+
 // Appends `text` with one write where the platform allows. When the write fails (disk full, I/O
 // error) the file is cut back to its previous size and the cause (an errno value) is returned in
 // `cause`, so a file never ends inside a piece.

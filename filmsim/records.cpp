@@ -91,22 +91,42 @@ bool record_values_finite(const RunState& s)
 namespace {
 enum class LineRead { whole, end, too_long };
 
+// The next byte of the record without taking it, EOF at its end.
+int peek(std::FILE* f, RecordBlock& b)
+{
+    if (b.at == b.end) {
+        b.at = 0;
+        b.end = std::fread(b.bytes, 1, sizeof b.bytes, f);
+        if (b.end == 0) return EOF;
+    }
+    return static_cast<unsigned char>(b.bytes[b.at]);
+}
+
 // The next line of a record into `line` (room for `room` characters), without its line end;
 // `end` when the file ends before a line end, which inside a frame means the frame was cut off.
-LineRead read_line(std::FILE* f, char* line, std::size_t room, std::int64_t& lines_read, std::size_t& length)
+LineRead read_line(std::FILE* f, RecordBlock& b, char* line, std::size_t room, std::int64_t& lines_read,
+                   std::size_t& length)
 {
     length = 0;
-    for (;;) {
-        const int c = std::getc(f);
-        if (c == EOF) return LineRead::end;
-        lines_read += c == '\n';
-        if (c == '\n') return LineRead::whole;
-        if (length + 1 == room) {
+    while (peek(f, b) != EOF) {
+        const char* from = b.bytes + b.at;
+        const std::size_t left = b.end - b.at;
+        const char* line_end = static_cast<const char*>(std::memchr(from, '\n', left));
+        const std::size_t n = line_end ? static_cast<std::size_t>(line_end - from) : left;
+        if (length + n >= room) {
             lines_read += 1;
             return LineRead::too_long;
         }
-        line[length++] = static_cast<char>(c);
+        std::memcpy(line + length, from, n);
+        length += n;
+        b.at += n;
+        if (line_end) {
+            b.at += 1;
+            lines_read += 1;
+            return LineRead::whole;
+        }
     }
+    return LineRead::end;
 }
 
 constexpr int most_fields = energy_fields;
@@ -200,7 +220,7 @@ RecordRead refuse_frame(RunState& s, std::int64_t line, const char* cause, int a
 bool frame_line(RunState& s, std::size_t& length)
 {
     FilmFrameBuffer& b = s.film;
-    switch (read_line(s.film_file, b.line, sizeof b.line, b.lines_read, length)) {
+    switch (read_line(s.film_file, b.block, b.line, sizeof b.line, b.lines_read, length)) {
     case LineRead::whole: return true;
     case LineRead::end: refuse_frame(s, b.lines_read + 1, "the frame is cut off at the end of the film"); break;
     case LineRead::too_long: refuse_frame(s, b.lines_read, "the line is too long for a film line"); break;
@@ -220,16 +240,15 @@ RecordRead read_film_frame(RunState& s)
     // The end of the film, or a 0xFF byte where a frame begins, pauses; the byte stays in place
     // so that every later call meets the same end. The very first character of the file is
     // dropped: the first frame's time is read without it, as the films have always been read.
-    const int first = std::getc(f);
+    const int first = peek(f, b.block);
     if (first == EOF || first == 0xFF) {
-        if (first == 0xFF) std::ungetc(first, f);
         s.paused = 1;
         return RecordRead::end;
     }
-    if (b.started)
-        std::ungetc(first, f);
-    else
+    if (!b.started) {
+        b.block.at += 1;
         b.started = true;
+    }
 
     std::string_view w[most_fields + 1];
     std::size_t length = 0;
@@ -238,12 +257,10 @@ RecordRead read_film_frame(RunState& s)
     if (n == 0 && b.frames_read > 0) {
         // A blank line after the last frame ends the film like the file's end; before any frame
         // it is no film at all, not an empty one.
-        const int next = std::getc(f);
-        if (next == EOF) {
+        if (peek(f, b.block) == EOF) {
             s.paused = 1;
             return RecordRead::end;
         }
-        std::ungetc(next, f);
     }
     double sim_time = 0;
     std::int64_t step_count = 0;
@@ -304,8 +321,13 @@ RecordRead read_film_frame(RunState& s)
 void play_film_frame(RunState& s)
 {
     const bool stopped_before = s.film.stopped;
-    if (read_film_frame(s) == RecordRead::damaged && !stopped_before)
-        std::fprintf(stderr, "%s; playback stops there\n", s.film.refusal);
+    if (read_film_frame(s) != RecordRead::damaged || stopped_before) return;
+    std::fprintf(stderr, "%s; playback stops there\n", s.film.refusal);
+    // Every whole frame before the damage played: the film only ends early. (Without a first
+    // whole frame there is no film to show, and the window shows the refusal alone.)
+    if (s.film.frames_read > 0)
+        std::snprintf(s.notice, sizeof s.notice, "The film ends early: %s. Paused at its last whole frame.",
+                      s.film.refusal);
 }
 
 namespace {
@@ -319,25 +341,21 @@ RecordRead refuse_energy_line(EnergyLogReader& r, std::int64_t line, const char*
 RecordRead read_energy_record(EnergyLogReader& r, double (&fields)[energy_fields])
 {
     if (r.refusal[0] != '\0') return RecordRead::damaged;
-    const int first = std::getc(r.file);
-    if (first == EOF || first == 0xFF) {
-        if (first == 0xFF) std::ungetc(first, r.file);
-        return RecordRead::end;
-    }
-    std::ungetc(first, r.file);
+    const int first = peek(r.file, r.block);
+    if (first == EOF || first == 0xFF) return RecordRead::end;
     std::size_t length = 0;
-    switch (read_line(r.file, r.line, sizeof r.line, r.lines_read, length)) {
+    switch (read_line(r.file, r.block, r.line, sizeof r.line, r.lines_read, length)) {
     case LineRead::whole: break;
-    case LineRead::end: return refuse_energy_line(r, r.lines_read + 1, "the line is cut off at the end of the log");
+    case LineRead::end:
+        r.cut = true;
+        return refuse_energy_line(r, r.lines_read + 1, "the line is cut off at the end of the log");
     case LineRead::too_long: return refuse_energy_line(r, r.lines_read, "the line is too long for an energy line");
     }
     std::string_view w[most_fields + 1];
     const int n = split(r.line, length, energy_fields, w);
     if (n == 0) {
         // A blank line after the last line ends the log like the file's end.
-        const int next = std::getc(r.file);
-        if (next == EOF) return RecordRead::end;
-        std::ungetc(next, r.file);
+        if (peek(r.file, r.block) == EOF) return RecordRead::end;
     }
     double values[energy_fields];
     bool sound = n == energy_fields;

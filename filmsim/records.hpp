@@ -27,18 +27,21 @@ enum class RecordRead { taken, end, damaged };
 // good. Printing the refusal is the caller's: playback, a tool and a test each show it their way.
 RecordRead read_film_frame(RunState& s);
 
-// read_film_frame for the playback: a refusal goes to the console once, as it happens (the
-// Animation window shows it too).
+// read_film_frame for the playback: a refusal goes to the console once, as it happens. After
+// whole frames it is an early end of the film: s.notice says so for the Animation window, which
+// keeps showing the last whole frame (the refusal of a first frame it shows alone).
 void play_film_frame(RunState& s);
 
 // "energie.dat" read line by line with the rules of the film reader: a line is 16 finite
 // numbers and ends with a line break; a blank line at the end ends the log like the file's end.
 struct EnergyLogReader {
     std::FILE* file = nullptr;
+    RecordBlock block;
     const char* name = "energie.dat";  // as the refusals name it
     std::int64_t lines_read = 0;
     char line[energy_line_max];
     char refusal[refusal_text_max] = {};
+    bool cut = false;  // the refused line is the file's last and has no line end: cut off
 };
 
 inline constexpr int energy_fields = 16;

@@ -30,12 +30,18 @@ void report_write_error(RunState& s, const char* name, int cause)
     s.records.ended = true;
 }
 
-void report_not_finite(std::int64_t step)
+// The console says it for the record; the Animation window, where a user of the windows looks,
+// says it with what to do next.
+void report_not_finite(RunState& s, std::int64_t step)
 {
     std::fprintf(stderr,
                  "step %lld: the positions or energies are no longer finite numbers; the run stops at the frame "
                  "before, with which the records end\n",
                  static_cast<long long>(step));
+    std::snprintf(s.notice, sizeof s.notice,
+                  "Step %lld: the positions or energies are no longer finite numbers. Paused at the last finite "
+                  "frame: mend parameter.dat, then press r and w to go on, or q to end.",
+                  static_cast<long long>(step));
 }
 
 // What a simulate frame changes of the shown state, from the run to its keeping place at the
@@ -55,11 +61,18 @@ void copy_frame_state(const From& from, To& to, int n)
     to.sim_time = from.sim_time;
 }
 
-bool simulate_frame(RunState& s)
+enum class FramePart { done, more, failed };
+
+// Up to `most_steps` steps of the simulate frame in progress, beginning it when none is: the
+// frame's values live in the run state, so a frame taken in parts computes what it computes
+// when taken at once.
+FramePart simulate_frame(RunState& s, std::int64_t most_steps)
 {
-    copy_frame_state(s, s.frame_start, s.nt);
-    begin_simulate_frame(s);
-    for (int k = 0; k < s.par.steps_per_frame; ++k) {
+    if (s.frame_steps_done == 0) {
+        copy_frame_state(s, s.frame_start, s.nt);
+        begin_simulate_frame(s);
+    }
+    for (std::int64_t k = 0; k < most_steps && s.frame_steps_done < s.par.steps_per_frame; ++k) {
         update_cell_distances(s);
         integrate_step(s);
         if (s.par.walls == 1) apply_walls(s);
@@ -67,14 +80,18 @@ bool simulate_frame(RunState& s)
         // Every atom's position and speed enters these two sums: once they are not finite the
         // run cannot recover, and all that follows would be nan.
         if (!std::isfinite(s.step.epot) || !std::isfinite(s.step.ekin_total)) {
-            report_not_finite(s.step_count + 1);
-            return false;
+            s.frame_steps_done = 0;
+            report_not_finite(s, s.step_count + 1);
+            return FramePart::failed;
         }
         accumulate_step(s, shear_angle(s));
         s.sim_time += s.par.dt;
         s.step_count += 1;
+        s.frame_steps_done += 1;
     }
-    return end_simulate_frame(s);
+    if (s.frame_steps_done < s.par.steps_per_frame) return FramePart::more;
+    s.frame_steps_done = 0;
+    return end_simulate_frame(s) ? FramePart::done : FramePart::failed;
 }
 
 void playback_frame(RunState& s)
@@ -101,7 +118,7 @@ bool end_simulate_frame(RunState& s)
     scale_velocities(s, s.control.velocity_scale);
     finish_frame_means(s);
     if (!record_values_finite(s)) {
-        report_not_finite(s.step_count);
+        report_not_finite(s, s.step_count);
         return false;
     }
     if (s.par.write_records == 1 && !s.records.ended) {
@@ -145,6 +162,16 @@ bool open_records(RunState& s, std::string& error)
         return s.film_file != nullptr;
     }
     return s.par.write_records != 1 || open_record_files(s.records.energy, s.records.film, error);
+}
+
+bool check_records(const RunState& s, std::string& error)
+{
+    if (s.par.run_mode != 1) {
+        std::FILE* film = open_film_for_playback(error);
+        if (film) std::fclose(film);
+        return film != nullptr;
+    }
+    return s.par.write_records != 1 || record_files_usable(error);
 }
 
 void announce_start(RunState& s, const InputTexts& texts, const BuildSettings& build)
@@ -197,20 +224,24 @@ void setup_playback(RunState& s, const InputTexts& texts)
     advance_history_positions(s);
 }
 
-FrameOutcome idle_step(RunState& s)
+FrameOutcome idle_step(RunState& s, std::int64_t most_steps)
 {
     if (s.paused != 0) return FrameOutcome::go_on;
     if (s.par.run_mode != 1) {
         playback_frame(s);
         return FrameOutcome::go_on;
     }
-    if (!simulate_frame(s)) {
+    switch (simulate_frame(s, most_steps)) {
+    case FramePart::more: return FrameOutcome::go_on;
+    case FramePart::failed:
         // The windows keep showing the last finite frame, with which the records end; the user
         // decides what follows ('r' with other parameters and 'w' takes the frame again).
         copy_frame_state(s.frame_start, s, s.nt);
         s.paused = 1;
         return FrameOutcome::failed;
+    case FramePart::done: break;
     }
+    s.notice[0] = '\0';
     if (s.step_count == s.par.step_limit) return FrameOutcome::end;
     if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
     return FrameOutcome::go_on;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "build_settings.hpp"
@@ -19,11 +20,16 @@ enum class InputUse { windows, recorder };
 // the file and what is wrong.
 bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse use = InputUse::windows);
 
-// Opens the records the run needs, before any window and before anything is printed: for a
-// simulation that writes records "energie.dat" and "film.dat" (neither is emptied unless both
-// can be written), for a playback "film.dat" to read (a regular file). On a fault `error`
-// names the file and the cause, and every record on disk is as it was.
+// Opens the records the run needs: for a simulation that writes records "energie.dat" and
+// "film.dat" (neither is emptied unless both can be written), for a playback "film.dat" to read
+// (a regular file). On a fault `error` names the file and the cause, and every record on disk
+// is as it was. A windowed start opens them only once its windows exist, so that a start that
+// cannot open its windows leaves every record as it was.
 bool open_records(RunState& s, std::string& error);
+
+// Whether open_records would succeed, found without creating, emptying or keeping open any
+// record: checked with the inputs, before any window and before anything is printed.
+bool check_records(const RunState& s, std::string& error);
 
 // Start-up up to the windows: the lattice reader's lines, "nt ist", the derived units and the
 // chart scales of the build.
@@ -47,10 +53,15 @@ enum class FrameOutcome { go_on, end, failed };
 
 // One frame of the run (nothing while paused). `end` after a simulate frame that met the step
 // limit or the strain limit; its records are then already on disk. `failed` when positions or
-// energies stopped being finite: the message names the step, the frame is taken back and the
-// run paused, so that the state and the records end with the last finite frame. A write error
-// of the records is reported once and ends the records (records.ended), not the run.
-FrameOutcome idle_step(RunState& s);
+// energies stopped being finite: the message names the step (on the console, and with what to
+// do in s.notice), the frame is taken back and the run paused, so that the state and the records
+// end with the last finite frame. A write error of the records is reported once and ends the
+// records (records.ended), not the run.
+// With `most_steps`, a simulate frame of more steps is taken in parts, one call doing at most
+// that many (frame_in_progress tells whether one is under way): the same values and records as
+// in one call, while a window stays answerable between the parts.
+FrameOutcome idle_step(RunState& s, std::int64_t most_steps = INT64_MAX);
+inline bool frame_in_progress(const RunState& s) { return s.frame_steps_done > 0; }
 
 // Closes the record streams; what was written stays complete on disk.
 void close_records(RunState& s);

@@ -124,6 +124,8 @@ inline constexpr int film_line_max = 13 * (fixed_text_max + 1) + 2;
 inline constexpr int energy_line_max = 16 * (fixed_text_max + 1) + 2;
 // A refusal of a record line: the file's name, the line, the frame and the cause.
 inline constexpr int refusal_text_max = 512;
+// Why a run paused by itself, with what the user can do: a refusal and a few words more.
+inline constexpr int notice_text_max = refusal_text_max + 256;
 
 // The records of a simulating run. Each frame is formatted in full before it is written, so
 // that it goes to the file with one write and a failure can take it back whole.
@@ -134,8 +136,17 @@ struct Records {
     char film_text[film_text_max];
 };
 
+// A record read in blocks: its lines are found in a block of the file at a time, not
+// character by character. Empty (at = end) until the first read; refilled at its end, so a
+// record still being written is read on as it grows.
+struct RecordBlock {
+    char bytes[1 << 16];
+    std::size_t at = 0, end = 0;
+};
+
 // Staging area of one film frame: a frame is taken over only when it was read whole and sound.
 struct FilmFrameBuffer {
+    RecordBlock block;
     double x[max_atoms], y[max_atoms];
     char farbe[max_atoms];
     char line[film_line_max];
@@ -187,6 +198,13 @@ struct RunState {
     FilmFrameBuffer film;
 
     int paused = 1;
+    // Why the run paused by itself and what the user can do, as the Animation window shows it: a
+    // film that ends early at a damaged frame, a live run whose values stopped being finite.
+    // Empty while there is nothing to say.
+    char notice[notice_text_max];
+    // Steps done of the simulate frame in progress: a window takes a long frame in parts over
+    // several idle calls, so that it stays answerable; 0 between frames.
+    int frame_steps_done;
     std::int64_t step_count;  // a long run passes 2^31 steps
     double sim_time;
     double nl;

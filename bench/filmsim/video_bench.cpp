@@ -70,6 +70,7 @@ void next_frame(RunState& s)
     idle_step(s);
     if (s.paused) {
         std::rewind(s.film_file);
+        s.film.block = RecordBlock{};
         s.paused = 0;
         idle_step(s);
     }

@@ -37,6 +37,8 @@ bool EnergyLog::open(const std::string& path, std::string& error)
     return reader_->file != nullptr;
 }
 
+bool EnergyLog::cut_at_end() const { return reader_->cut; }
+
 bool EnergyLog::next(EnergyLine& line, std::string& error)
 {
     error.clear();
@@ -102,28 +104,55 @@ bool RecordedFilm::open(const std::string& dir, int atoms, std::string& error)
 bool RecordedFilm::next(FilmFrame& frame, EnergyLine& energy, std::string& error)
 {
     if (!film_.next(frame, error)) {
-        if (!error.empty()) return false;
-        // The film has ended: the log must end too, or hold the one line of a kill.
-        EnergyLine extra;
-        if (log_.next(extra, error)) {
-            if (frames_read() == 0) {
-                error = film_path_ + ": holds no frame";
-                return false;
-            }
-            if (log_.next(extra, error)) {
-                error = log_path_ + ": holds more lines than " + film_path_ + " has frames (" +
-                        std::to_string(frames_read()) + ")";
-                return false;
-            }
-            if (!error.empty()) return false;
-            note_ = log_path_ + ": line " + std::to_string(log_.lines_read()) + " has no frame in " + film_path_ +
-                    " (the recording was ended between the two) and is left out";
+        // Damage after whole frames ends the film early there, as the playback pauses there.
+        if (!error.empty() && frames_read() > 0) {
+            ends_early_ = error;
+            error.clear();
         }
-        return false;
+        return error.empty() && end_of_log(error);
     }
     if (log_.next(energy, error)) return true;
     if (error.empty())
         error = log_path_ + ": ends after line " + std::to_string(log_.lines_read()) + ", but " + film_path_ +
                 " has more frames";
+    return false;
+}
+
+bool RecordedFilm::end_of_log(std::string& error)
+{
+    const std::string after = std::to_string(frames_read());
+    EnergyLine extra;
+    if (!log_.next(extra, error)) {
+        if (error.empty() || !log_.cut_at_end()) return false;
+        // A line cut off after the last frame's line: a kill inside the energy line's append.
+        error.clear();
+        note_ = log_path_ + ": line " + std::to_string(log_.lines_read() + 1) + " is cut off and has no frame in " +
+                film_path_ + " (the recording was ended inside it); it is left out";
+        return false;
+    }
+    if (frames_read() == 0) {
+        error = film_path_ + ": holds no frame";
+        return false;
+    }
+    if (!ends_early_.empty()) {
+        // The line of the damaged frame, and of any frames after it, have no whole frame.
+        std::int64_t beyond = 1;
+        while (log_.next(extra, error)) ++beyond;
+        note_ = beyond == 1 && error.empty()
+                    ? log_path_ + ": line " + std::to_string(frames_read() + 1) + " has no whole frame in " +
+                          film_path_ + " and is left out"
+                    : log_path_ + ": the lines after line " + after + " have no whole frame in " + film_path_ +
+                          " and are left out";
+        error.clear();
+        return false;
+    }
+    // One line beyond the film is the mark of a kill; anything after it is not.
+    if (log_.next(extra, error) || log_.cut_at_end()) {
+        error = log_path_ + ": holds more lines than " + film_path_ + " has frames (" + after + ")";
+        return false;
+    }
+    if (!error.empty()) return false;
+    note_ = log_path_ + ": line " + std::to_string(frames_read() + 1) + " has no frame in " + film_path_ +
+            " (the recording was ended between the two) and is left out";
     return false;
 }

@@ -46,6 +46,8 @@ public:
     // damaged line with `error` naming it.
     bool next(EnergyLine& line, std::string& error);
     std::int64_t lines_read() const { return lines_; }
+    // The damaged line was the log's last and had no line end: cut off, as a kill leaves it.
+    bool cut_at_end() const;
 
 private:
     std::unique_ptr<EnergyLogReader> reader_;
@@ -86,17 +88,26 @@ private:
 
 // A recorded film and its energy log read side by side: each frame with its energy line.
 // A recording is killed, if at all, between or inside the two appends of a frame, the energy
-// line going first: so a log that holds one line beyond the film's last whole frame is the
-// mark of such a kill. That line is left out, as the playback leaves it out, and `note` says so.
+// line going first: so a log that holds one line beyond the film's last whole frame (or a cut
+// last line) is the mark of such a kill, and a film cut inside its last frame is another. The
+// tools take what a build's playback shows: every whole frame, each with its energy line.
+// - A film that ends early, at a damaged frame after whole frames, ends there: ends_early()
+//   names the file, the line and the cause; a film whose first frame is damaged is refused.
+// - The log's lines that have no whole frame are left out, and note() says so.
 class RecordedFilm {
 public:
     bool open(const std::string& dir, int atoms, std::string& error);
+    // The next frame and its energy line. False at the end of what can be taken, with `error`
+    // empty, or on a fault with `error` naming the file and the line.
     bool next(FilmFrame& frame, EnergyLine& energy, std::string& error);
     std::int64_t frames_read() const { return film_.frames_read(); }
     const std::string& note() const { return note_; }
+    const std::string& ends_early() const { return ends_early_; }
 
 private:
+    bool end_of_log(std::string& error);
+
     FilmReader film_;
     EnergyLog log_;
-    std::string film_path_, log_path_, note_;
+    std::string film_path_, log_path_, note_, ends_early_;
 };

@@ -62,6 +62,7 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     s.frames = static_cast<int>(film.frames_read());
     s.energy_lines = static_cast<int>(log.size());
     s.note = film.note();
+    s.ends_early = film.ends_early();
     for (std::size_t k = 0; k < s.windows.size(); ++k) {
         WindowFigures& w = s.windows[k];
         if (w.window.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.window.frames, w.marked, error)

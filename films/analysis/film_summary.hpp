@@ -28,7 +28,8 @@ struct FilmSummary {
     int blocks = 0;          // squares of two by two cells
     int frames = 0;          // frames of "film.dat"
     int energy_lines = 0;    // lines of "energie.dat" that have their frame
-    std::string note;        // the log line of a recording ended between its two appends, left out
+    std::string note;        // the log's lines with no whole frame (a killed recording's), left out
+    std::string ends_early;  // where and why the film ends early; the figures are of its whole frames
     double nl = 0;           // x distance of the two length atoms in "nullage.dat"
     int lost_frame = -1;     // first frame (from 0) with an atom that has no neighbour, or -1
     int lost_atom = -1;      // that atom (from 0)

@@ -14,11 +14,23 @@ namespace {
 constexpr const char* usage_text =
     "usage: filmcheck [--recipe FILE] DIR\n"
     "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
-    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,\n"
-    "  its \"check\" lines the figures the film must reach.\n"
-    "  Exit status: 0 every check holds, 1 an input cannot be read, 2 a bad call,\n"
-    "  3 a check fails (its line starts with FAILED).\n"
-    "  --help  this text;  --version  the version\n";
+    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,
+"
+    "  its \"check\" lines the figures the film must reach.
+"
+    "  --help  this text;  --version  the version
+"
+    "exit status: 0 the figures, every check holds; 1 a bad input; 2 a bad call;
+"
+    "  3 the figures of the whole frames of a film that ends early (a cut or damaged frame, named);
+"
+    "  4 a check fails (its line starts with FAILED)
+";
+
+// The figures were printed, of the whole frames of a film that ends early.
+constexpr int ends_early_status = 3;
+// A figure the recipe asks for was missed; it outranks a film that ends early.
+constexpr int check_failed_status = 4;
 
 void usage() { std::fputs(usage_text, stderr); }
 
@@ -88,6 +100,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!s.note.empty()) std::fprintf(stderr, "filmcheck: %s\n", s.note.c_str());
+    if (!s.ends_early.empty())
+        std::fprintf(stderr, "filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n",
+                     s.ends_early.c_str(), s.frames);
     std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
                 s.blocks, s.frames);
     if (s.lost_frame < 0)
@@ -103,8 +118,10 @@ int main(int argc, char** argv)
                 100 * s.end_block_shares.plus, variant_threshold_deg, 100 * s.end_block_shares.minus);
     bool all_hold = true;
     for (const CheckResult& c : check_figures(s, recipe.checks)) {
-        std::printf("%-10s %s\n", c.passed ? "check" : "FAILED", c.text.c_str());
+        std::printf("%-10s %s
+", c.passed ? "check" : "FAILED", c.text.c_str());
         all_hold = all_hold && c.passed;
     }
-    return all_hold ? 0 : 3;
+    if (!all_hold) return check_failed_status;
+    return s.ends_early.empty() ? 0 : ends_early_status;
 }

@@ -20,9 +20,15 @@ struct Options {
 constexpr const char* usage_text =
     "usage: filmexport [--xyz FILE] [--csv FILE] [--raw] DIR\n"
     "  --xyz FILE  the film DIR/film.dat as extended XYZ, as the Animation window shows it\n"
-    "  --csv FILE  the energy log DIR/energie.dat as CSV\n"
-    "  --raw       the recorded positions as they are, with the box as the cell\n"
-    "  --help      this text;  --version  the version\n";
+    "  --csv FILE  the energy log DIR/energie.dat as CSV, a line per whole film frame\n"
+    "  --raw       the recorded positions in a cell that holds them (the box, widened where needed),\n"
+    "              less the cell's lower corner, which the comment line gives as cell_corner\n"
+    "  --help      this text;  --version  the version\n"
+    "exit status: 0 written; 1 nothing written (bad call or input);\n"
+    "  3 written from the whole frames of a film that ends early (a cut or damaged frame, named)\n";
+
+// The outputs were written, from the whole frames of a film that ends early.
+constexpr int ends_early_status = 3;
 
 void usage() { std::fputs(usage_text, stderr); }
 
@@ -86,14 +92,19 @@ int main(int argc, char** argv)
     // Both files are made first and put in place together, so a fault in either leaves both
     // outputs as they were.
     OutputFile xyz, csv;
-    std::string error, note;
+    std::string error;
+    // Both outputs read the film the same way, so they meet the same ends and say them once.
+    ReadNotes notes;
     if (!o.xyz.empty() &&
-        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), !o.raw, note, error) && xyz.finish(error)))
+        !(xyz.open(o.xyz, error) && write_film_xyz(o.dir, xyz.stream(), !o.raw, notes, error) && xyz.finish(error)))
         return fail(error);
     if (!o.csv.empty() &&
-        !(csv.open(o.csv, error) && write_energy_csv(o.dir, csv.stream(), error) && csv.finish(error)))
+        !(csv.open(o.csv, error) && write_energy_csv(o.dir, csv.stream(), notes, error) && csv.finish(error)))
         return fail(error);
     if (!commit_together(o.xyz.empty() ? nullptr : &xyz, o.csv.empty() ? nullptr : &csv, error)) return fail(error);
-    if (!note.empty()) std::fprintf(stderr, "filmexport: %s\n", note.c_str());
-    return 0;
+    if (!notes.left_out.empty()) std::fprintf(stderr, "filmexport: %s\n", notes.left_out.c_str());
+    if (notes.ends_early.empty()) return 0;
+    std::fprintf(stderr, "filmexport: %s; the film ends early, and the export holds its %lld whole frames\n",
+                 notes.ends_early.c_str(), static_cast<long long>(notes.frames));
+    return ends_early_status;
 }

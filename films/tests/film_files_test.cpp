@@ -136,25 +136,52 @@ TEST_F(FilmFolderTest, ReportsWhereAFrameIsDamaged)
     }
 }
 
+// What a build's playback shows, the tools take: every whole frame, each with its energy line;
+// a film that ends early (cut inside its last frame by a killed recording, or damaged after
+// whole frames) gives its whole frames and says where it ends; the log's lines without a whole
+// frame (a kill between or inside the two appends) are left out, with a word.
 TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
 {
     const std::string film = two_frames();
     const std::string line = energy_line(0, 0, 3);
+    const std::string cut_frame = "0.6\t60\t2\t2\n1\t2\tg\n";
+    const std::string damaged_frame = "0.4\t40\t1\t1\n1\tx\tg\n";
     const struct {
         const char* name;
-        std::string log;
-        const char* error;  // "" when the film is taken
-        bool note;          // the one line of a recording ended between the two appends is left out
+        std::string film, log;
+        int frames;
+        const char* ends_early;  // "" when the film is whole
+        const char* note;        // "" when every line has its frame
+        const char* error;       // "" when the film is taken
     } cases[] = {
-        {"one line per frame", line + line, "", false},
-        {"killed between the energy line and its frame", line + line + line, "", true},
-        {"two lines beyond the film", line + line + line + line, "energie.dat: holds more lines than", false},
-        {"a line short", line, "energie.dat: ends after line 1, but", false},
-        {"a damaged line", line + "0.2 1 2\n", "energie.dat: line 2: the line is not 16 finite numbers", false},
-        {"a damaged extra line", line + line + "0.2 1 2\n", "energie.dat: line 3: the line is not 16", false},
+        {"one line per frame", film, line + line, 2, "", "", ""},
+        {"killed between the energy line and its frame", film, line + line + line, 2, "",
+         "energie.dat: line 3 has no frame in", ""},
+        {"two lines beyond the film", film, line + line + line + line, 0, "", "", "energie.dat: holds more lines than"},
+        {"a line short", film, line, 0, "", "", "energie.dat: ends after line 1, but"},
+        {"a damaged line", film, line + "0.2 1 2\n", 0, "", "", "energie.dat: line 2: the line is not 16 finite numbers"},
+        {"a damaged extra line", film, line + line + "0.2 1 2\n", 0, "", "", "energie.dat: line 3: the line is not 16"},
+        {"killed inside the energy line's append", film, line + line + "0.2 0 0", 2, "",
+         "energie.dat: line 3 is cut off and has no frame in", ""},
+        {"a line ahead and a cut line more", film, line + line + line + "0.2 0 0", 0, "", "",
+         "energie.dat: holds more lines than"},
+        {"cut in its last frame, the log one line ahead", film + cut_frame, line + line + line, 2,
+         "film.dat: line 19 (frame 3): the frame is cut off at the end of the film",
+         "energie.dat: line 3 has no whole frame in", ""},
+        {"cut in its last frame, the log two lines ahead", film + cut_frame, line + line + line + line, 2,
+         "film.dat: line 19 (frame 3): the frame is cut off", "energie.dat: the lines after line 2 have no whole frame in",
+         ""},
+        {"cut in its last frame, a line per whole frame", film + cut_frame, line + line, 2,
+         "film.dat: line 19 (frame 3): the frame is cut off", "", ""},
+        {"damaged after its first frame", film.substr(0, film.size() / 2) + damaged_frame + film.substr(film.size() / 2),
+         line + line + line, 1, "film.dat: line 10 (frame 2): x and y of atom 1 are not two finite numbers",
+         "energie.dat: the lines after line 1 have no whole frame in", ""},
+        {"its first frame damaged", damaged_frame + film, line + line, 0, "", "",
+         "film.dat: line 2 (frame 1): x and y of atom 1"},
+        {"its first frame cut", cut_frame, line, 0, "", "", "film.dat: line 3 (frame 1): the frame is cut off"},
     };
-    dir.write("film.dat", film);
     for (const auto& c : cases) {
+        dir.write("film.dat", c.film);
         dir.write("energie.dat", c.log);
         RecordedFilm r;
         std::string error;
@@ -171,11 +198,16 @@ TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
             continue;
         }
         EXPECT_EQ(error, "") << c.name;
-        EXPECT_EQ(frames, 2) << c.name;
-        EXPECT_EQ(r.note().empty(), !c.note) << c.name << ": " << r.note();
-        if (c.note) {
-            EXPECT_NE(r.note().find("energie.dat: line 3 has no frame in"), std::string::npos) << r.note();
-        }
+        EXPECT_EQ(frames, c.frames) << c.name;
+        EXPECT_EQ(r.frames_read(), c.frames) << c.name;
+        if (*c.ends_early)
+            EXPECT_EQ(r.ends_early().rfind(dir.path() + "/" + c.ends_early, 0), 0u) << c.name << ": " << r.ends_early();
+        else
+            EXPECT_EQ(r.ends_early(), "") << c.name;
+        if (*c.note)
+            EXPECT_EQ(r.note().rfind(dir.path() + "/" + c.note, 0), 0u) << c.name << ": " << r.note();
+        else
+            EXPECT_EQ(r.note(), "") << c.name;
     }
 }
 

@@ -91,27 +91,67 @@ class FilmExportTest(unittest.TestCase):
         self.assertEqual(len(frames), FRAMES)
         read = ase.io.read(out, index=":")
         self.assertEqual(len(read), FRAMES)
+        # The fixture's box does not start at the origin, where readers put the cell's corner.
+        self.assertLess(self.box[0], 0)
+        self.assertLess(self.box[2], 0)
         temperatures, loads = set(), set()
         for atoms, (time, step, rows, tail), line in zip(read, frames, energy):
             self.assertEqual(len(atoms), self.atoms)
             letters = [c for _, _, c in rows]
             self.assertEqual(list(atoms.arrays["farbe"]), letters)
             self.assertEqual(atoms.get_chemical_symbols(), ["S" if c == "g" else "O" for c in letters])
-            np.testing.assert_allclose(atoms.positions[:, :2], [(x, y) for x, y, _ in rows], atol=1e-9)
+            # The recorded positions, moved by the cell's lower corner that the header gives.
+            corner = [float(v) for v in np.atleast_1d(atoms.info["cell_corner"])]
+            np.testing.assert_allclose(atoms.positions[:, :2] + corner, [(x, y) for x, y, _ in rows], atol=1e-9)
             np.testing.assert_array_equal(atoms.positions[:, 2], 0)
+            # Every atom lies in the cell as ASE reads it, and the cell holds the box.
+            scaled = atoms.get_scaled_positions(wrap=False)[:, :2]
+            self.assertTrue(((scaled > 0) & (scaled < 1)).all(), f"step {step}")
+            lengths = atoms.cell.lengths()
+            self.assertLessEqual(corner[0], self.box[0])
+            self.assertLessEqual(corner[1], self.box[2])
+            self.assertGreaterEqual(corner[0] + lengths[0], self.box[1])
+            self.assertGreaterEqual(corner[1] + lengths[1], self.box[3])
+            self.assertEqual(lengths[2], 1)
             self.assertEqual(atoms.info["step"], step)
             self.assertAlmostEqual(atoms.info["time"], time, places=9)
             self.assertAlmostEqual(atoms.info["temperature"], line[7], places=9)
+            self.assertAlmostEqual(atoms.info["reduced_temperature"], line[4] / self.atoms, places=12)
             self.assertAlmostEqual(atoms.info["load"], tail[5], places=9)
+            self.assertEqual(atoms.info["units"], "pos:sigma0 time:tau0 temperature:K "
+                                                  "reduced_temperature:m0*sigma0^2/tau0^2/atom load:eps0/sigma0")
             temperatures.add(atoms.info["temperature"])
             loads.add(atoms.info["load"])
-            np.testing.assert_allclose(atoms.cell.lengths(),
-                                       [self.box[1] - self.box[0], self.box[3] - self.box[2], 1])
             self.assertFalse(atoms.pbc.any())
         # The fixture must exercise what is checked: values that differ between frames.
         self.assertGreater(len(temperatures), 1)
         self.assertGreater(len(loads), 1)
         self.assertEqual(read[-1].info["step"], FRAMES * 20)
+
+    def test_raw_cell_holds_a_body_that_leaves_its_box(self):
+        # In a long film the body drifts out of its box: one atom of one frame far beyond two of
+        # the box's edges. The raw export's one cell holds it, one sigma0 inside, in every frame.
+        frame = self.atoms + 2
+
+        def drifted(lines):
+            lines[10 * frame + 1] = f"{self.box[1] + 5:f}\t{self.box[2] - 3:f}\tg\n"
+            return lines
+
+        folder = self.damaged_copy("film.dat", drifted)
+        out = os.path.join(folder, "drifted.xyz")
+        result = self.export("--raw", "--xyz", out, folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        read = ase.io.read(out, index=":")
+        self.assertEqual(len(read), FRAMES)
+        for k, atoms in enumerate(read):
+            corner = [float(v) for v in np.atleast_1d(atoms.info["cell_corner"])]
+            self.assertEqual(corner[0], self.box[0])
+            self.assertAlmostEqual(corner[1], self.box[2] - 4, places=9)
+            np.testing.assert_allclose(atoms.cell.lengths()[:2],
+                                       [self.box[1] + 6 - self.box[0], self.box[3] - self.box[2] + 4], atol=1e-9)
+            scaled = atoms.get_scaled_positions(wrap=False)[:, :2]
+            self.assertTrue(((scaled > 0) & (scaled < 1)).all(), f"frame {k}")
+        np.testing.assert_allclose(read[10].positions[0, :2] + corner, [self.box[1] + 5, self.box[2] - 3], atol=1e-9)
 
     def test_csv_has_named_columns_with_units_and_every_line(self):
         out = os.path.join(self.tmp.name, "energie.csv")
@@ -126,7 +166,9 @@ class FilmExportTest(unittest.TestCase):
         units = dict(zip(names, (h.split(" [")[1].rstrip("]") for h in rows[0])))
         self.assertEqual((units["sim_time"], units["temperature"], units["epot"], units["load_mean"],
                           units["angle_mean"], units["reduced_temperature"]),
-                         ("tau0", "K", "eps0", "eps0/sigma0", "deg", "eps0 per atom"))
+                         ("tau0", "K", "eps0", "eps0/sigma0", "deg", "m0*sigma0^2/tau0^2 per atom"))
+        # The reduced temperature is a kinetic energy per atom, in the kinetic energies' unit.
+        self.assertEqual(units["ekin_mean"], "m0*sigma0^2/tau0^2")
         values = [[float(v) for v in row] for row in rows[1:]]
         self.assertEqual([row[:16] for row in values], energy_lines(self.film))
         # The thermostat's target of parameter.dat is in these units: the thermal kinetic energy per atom.
@@ -154,16 +196,17 @@ class FilmExportTest(unittest.TestCase):
         frame = self.atoms + 2
 
         def bad_value(lines):
-            lines[2 * frame + 4] = "1.0\tnan\tg\n"
+            lines[4] = "1.0\tnan\tg\n"
             return lines
 
         def short_energy(lines):
             lines[1] = "0.4 1 2\n"
             return lines
 
+        # A film damaged in its first frame has no whole frame to export.
         cases = [
-            ("film.dat", lambda lines: lines[:2 * frame + 7], f"film.dat: line {2 * frame + 8} (frame 3): the frame is cut off"),
-            ("film.dat", bad_value, f"film.dat: line {2 * frame + 5} (frame 3): x and y of atom 4 are not"),
+            ("film.dat", lambda lines: lines[:7], "film.dat: line 8 (frame 1): the frame is cut off"),
+            ("film.dat", bad_value, "film.dat: line 5 (frame 1): x and y of atom 4 are not"),
             ("film.dat", lambda lines: [], "film.dat: holds no frame"),
             ("film.dat", "folder", "film.dat: is a directory, not a regular file"),
             ("energie.dat", short_energy, "energie.dat: line 2: the line is not 16 finite numbers"),
@@ -188,15 +231,63 @@ class FilmExportTest(unittest.TestCase):
                         self.assertEqual(f.read(), "older export\n")
                 self.assertEqual(sorted(os.listdir(outputs)), ["energie.csv", "film.xyz"])
 
+    def csv_rows(self, path):
+        with open(path, newline="") as f:
+            return [[float(v) for v in row] for row in list(csv.reader(f))[1:]]
+
     def test_a_recording_killed_between_its_two_appends_exports_its_whole_frames(self):
         # The energy line of a frame goes first: a kill before its frame leaves the log one line
-        # ahead, and that line, which playback never shows, is left out with a word.
-        folder = self.damaged_copy("energie.dat", lambda lines: lines + lines[-1:])
-        out = os.path.join(folder, "killed.xyz")
-        result = self.export("--xyz", out, folder)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn(f"energie.dat: line {FRAMES + 1} has no frame in", result.stderr)
-        self.assertEqual(len(ase.io.read(out, index=":")), FRAMES)
+        # ahead, and that line, which playback never shows, is left out of both outputs with a
+        # word, also when the CSV is the only output.
+        folder = self.damaged_copy("energie.dat", lambda lines: lines + ["9" * 8 + " 0" * 15 + "\n"])
+        xyz, csv_path = os.path.join(folder, "killed.xyz"), os.path.join(folder, "killed.csv")
+        for args in (["--xyz", xyz, "--csv", csv_path], ["--csv", csv_path]):
+            with self.subTest(args=args):
+                result = self.export(*args, folder)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.count(f"energie.dat: line {FRAMES + 1} has no frame in"), 1,
+                                 result.stderr)
+                rows = self.csv_rows(csv_path)
+                self.assertEqual([row[:16] for row in rows], energy_lines(self.film))
+                self.assertEqual(len(ase.io.read(xyz, index=":")), FRAMES)
+
+    def test_a_film_that_ends_early_exports_its_whole_frames(self):
+        # A kill inside a frame's append cuts the film in its last frame, after that frame's
+        # energy line; damage after whole frames ends the film early too. The export holds the
+        # whole frames and their lines, as playback shows them, names the film's line and the
+        # cause, and ends with status 3.
+        frame = self.atoms + 2
+
+        def bad_value(lines):
+            lines[2 * frame + 4] = "1.0\tnan\tg\n"
+            return lines
+
+        cases = [
+            (lambda lines: lines[:(FRAMES - 1) * frame + 7], FRAMES - 1,
+             f"film.dat: line {(FRAMES - 1) * frame + 8} (frame {FRAMES}): the frame is cut off at the end of the film",
+             f"energie.dat: line {FRAMES} has no whole frame"),
+            (bad_value, 2, f"film.dat: line {2 * frame + 5} (frame 3): x and y of atom 4 are not two finite numbers",
+             "energie.dat: the lines after line 2 have no whole frame"),
+        ]
+        energy = energy_lines(self.film)
+        for change, whole, cause, left_out in cases:
+            folder = self.damaged_copy("film.dat", change)
+            xyz, csv_path = os.path.join(folder, "early.xyz"), os.path.join(folder, "early.csv")
+            for args in (["--xyz", xyz, "--csv", csv_path], ["--raw", "--xyz", xyz], ["--csv", csv_path]):
+                with self.subTest(cause=cause, args=args):
+                    for path in (xyz, csv_path):
+                        if os.path.exists(path):
+                            os.remove(path)
+                    result = self.export(*args, folder)
+                    self.assertEqual(result.returncode, 3, result.stderr)
+                    self.assertIn(os.path.join(folder, cause) + "; the film ends early, and the export holds its "
+                                  f"{whole} whole frames", result.stderr)
+                    self.assertIn(left_out, result.stderr)
+                    if "--xyz" in args:
+                        read = ase.io.read(xyz, index=":")
+                        self.assertEqual([a.info["step"] for a in read], [20 * (k + 1) for k in range(whole)])
+                    if "--csv" in args:
+                        self.assertEqual([row[:16] for row in self.csv_rows(csv_path)], energy[:whole])
 
     def test_outputs_are_regular_files_put_in_place_together(self):
         outputs = tempfile.mkdtemp(dir=self.tmp.name)

@@ -108,11 +108,26 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
 
     // A check the film misses: the cold body is no austenite. Its line names the figure.
     dir.write("recipe", "seed 7\nframes 400\nangles cold 300 400\ncheck austenite cold 0.2\ncheck load 0\n");
-    ASSERT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" + dir.path() + "/out.txt'"), 3);
+    ASSERT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' >'" + dir.path() + "/out.txt'"), 4);
     const std::string checked = dir.read("out.txt");
     EXPECT_NE(checked.find("FAILED     cold: "), std::string::npos) << checked;
     EXPECT_NE(checked.find("of the cells lean beyond +-8 deg on average (at most 20 %)"), std::string::npos) << checked;
     EXPECT_NE(checked.find("check      load: largest load of a frame 0.000 (at most 0.000)"), std::string::npos) << checked;
+
+    // A film cut inside its last frame, as a recording killed inside its append leaves it: the
+    // figures of its whole frames, the film's line and the cause named, status 3.
+    const std::string film = dir.read("film.dat");
+    dir.write("film.dat", film.substr(0, film.size() - 100));
+    EXPECT_EQ(run(check + " '" + dir.path() + "' >'" + dir.path() + "/out.txt' 2>'" + dir.path() + "/err.txt'"), 3);
+    EXPECT_NE(dir.read("out.txt").find("41 atoms, 28 cells, 17 blocks of 2 x 2 cells, 399 frames"), std::string::npos)
+        << dir.read("out.txt");
+    const std::string said = dir.read("err.txt");
+    EXPECT_NE(said.find("(frame 400): the frame is cut off at the end of the film; the film ends early, and the "
+                        "figures are of its 399 whole frames"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("energie.dat: line 400 has no whole frame"), std::string::npos) << said;
+    dir.write("film.dat", film);
 
     dir.write("recipe", "seed 7\nframes 400\nangles cold 300 500\n");
     EXPECT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);

@@ -16,6 +16,6 @@ long count_film_frames(const RunState& s);
 std::string folder_problem(const std::string& dir);
 
 // Reads what is left of the film after the frames a video took, so that a film cut inside a
-// later frame (a killed recording) is refused like one damaged in the frames shown. False, with
-// s.film.refusal, when a frame is damaged.
+// later frame (a killed recording) is told like one damaged in the frames shown: false, with
+// s.film.refusal, when the film ends early at a damaged frame.
 bool rest_of_film_is_whole(RunState& s);

@@ -25,11 +25,16 @@ namespace {
 volatile std::sig_atomic_t stop_requested = 0;
 void request_stop(int) { stop_requested = 1; }
 
-int fail(const std::string& message)
+// The video was written, of the whole frames of a film that ends early.
+constexpr int ends_early_status = 3;
+
+int fail_as(int status, const std::string& message)
 {
     std::fprintf(stderr, "filmvideo: %s\n", message.c_str());
-    return 1;
+    return status;
 }
+
+int fail(const std::string& message) { return fail_as(1, message); }
 
 std::string absolute(const std::string& path)
 {
@@ -124,16 +129,24 @@ int main(int argc, char** argv)
     }
     bar.finish();
     int status = 0;
+    // A film that ends early (a killed recording cuts its last frame) gives the video of its
+    // whole frames, as a build plays them, and says where and why it ends.
+    const std::string ends_early =
+        !stop_requested && ok && !rest_of_film_is_whole(s) ? o.dir + "/" + s.film.refusal : "";
     if (stop_requested)
         status = fail("interrupted; " + o.out + " was not written");
-    else if (ok && !rest_of_film_is_whole(s))
-        // A video that silently ends early, or leaves out a cut frame, is no video.
-        status = fail(o.dir + "/" + s.film.refusal + "; " + o.out + " was not written");
+    else if (ok && written == 0)
+        status = fail(ends_early + "; the film ends early, before frame " + std::to_string(o.from) + "; " + o.out +
+                      " was not written");
     else if (!ok || !encoder.finish(error) || !target.commit(error))
         status = fail(error + "; " + o.out + " was not written");
-    else
+    else {
         std::printf("%s: %ld frames of %i x %i pixels (build %s)\n", o.out.c_str(), written, canvas.width(),
                     canvas.height(), build_name.c_str());
+        if (!ends_early.empty())
+            status = fail_as(ends_early_status, ends_early + "; the film ends early, and " + o.out +
+                                                    " holds the frames asked for before it");
+    }
     encoder.abort();
     target.discard();
     // The frames never needed the server after the start, so one ended from outside meanwhile

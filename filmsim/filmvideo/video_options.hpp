@@ -19,6 +19,8 @@ inline constexpr const char* video_usage =
     "usage: filmvideo [--build NAME] [--charts] [--fps N] [--every K] [--from F] [--to F] DIR OUT\n"
     "  renders the film in DIR (frames F with from <= F < to, every K-th) as the build's windows show it;\n"
     "  OUT: NAME.mp4, NAME.webm, NAME.gif, or a folder (no extension, or ending in /) of numbered PNG frames\n"
-    "  --help  this text;  --version  the version\n";
+    "  --help  this text;  --version  the version\n"
+    "exit status: 0 written; 1 not written; 3 written from the whole frames of a film that ends early\n"
+    "  (a cut or damaged frame, named)\n";
 
 bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& error);

@@ -227,6 +227,7 @@ TEST(FilmRecord, AFilmOfABlankLineIsRefusedNotPlayedAsAnEmptyOne)
             << said;
         EXPECT_EQ(r->paused, 1);
         EXPECT_EQ(r->film.frames_read, 0);
+        EXPECT_STREQ(r->notice, "") << "no film to end early: the window shows the refusal alone";
         std::fclose(r->film_file);
     }
 }
@@ -278,6 +279,9 @@ TEST(FilmRecord, ADamagedFrameIsRefusedAtItsLineAndPlaybackStaysThere)
         EXPECT_EQ(r->film.frames_read, 1) << c.message;
         EXPECT_EQ(r->atoms.x[0], 1.0) << "the first frame stays: " << c.message;
         EXPECT_EQ(r->step_count, 20) << c.message;
+        // After a whole frame the film only ends early: the window keeps that frame and says why.
+        EXPECT_EQ(std::string(r->notice),
+                  "The film ends early: " + std::string(r->film.refusal) + ". Paused at its last whole frame.");
         std::fclose(r->film_file);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_files.hpp"
+#include "integrator.hpp"
 #include "keys.hpp"
 #include "run.hpp"
 
@@ -273,11 +274,26 @@ TEST(Run, ARefusedStartLeavesEveryRecordAsItWas)
         InputTexts texts;
         std::string error;
         ASSERT_TRUE(load_inputs(*s, texts, error)) << error;
+        // The check a windowed start makes before its windows finds what opening them finds.
+        std::string checked;
+        EXPECT_FALSE(check_records(*s, checked)) << c.message;
+        EXPECT_EQ(checked.rfind(c.message, 0), 0u) << checked;
         EXPECT_FALSE(open_records(*s, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
         EXPECT_EQ(left_of(dir, "energie.dat"), energy_before) << c.message;
         EXPECT_EQ(left_of(dir, "film.dat"), film_before) << c.message;
     }
+    // Records that can be written pass the check untouched: nothing is created or emptied.
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1));
+    make("film.dat", Kind::file, "precious film");
+    auto s = std::make_unique<RunState>();
+    InputTexts texts;
+    std::string error;
+    ASSERT_TRUE(load_inputs(*s, texts, error)) << error;
+    EXPECT_TRUE(check_records(*s, error)) << error;
+    EXPECT_EQ(left_of(dir, "film.dat"), "precious film");
+    EXPECT_EQ(left_of(dir, "energie.dat"), "missing");
 }
 
 TEST(Run, ARunThatStopsBeingFiniteStopsAtTheStepWithRecordsOfTheLastGoodFrame)
@@ -368,6 +384,14 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
                             "before, with which the records end\n")
             << c.name;
         EXPECT_EQ(s->paused, 1) << c.name;
+        // The Animation window says it too, with what to do.
+        const std::string notice = s->notice;
+        EXPECT_EQ(notice.rfind("Step " + std::to_string(c.failing_step) +
+                                   ": the positions or energies are no longer finite numbers. Paused at the last finite frame",
+                               0),
+                  0u)
+            << notice;
+        EXPECT_NE(notice.find("mend parameter.dat, then press r and w to go on, or q to end"), std::string::npos) << notice;
         EXPECT_EQ(positions(*s), before) << c.name << ": the atoms stand where the last finite frame left them";
         EXPECT_EQ(s->step_count, steps_before) << c.name;
         // What the Animation window draws with.
@@ -383,6 +407,7 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
         on_key(*s, 'w');
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(idle_step(*s), FrameOutcome::go_on) << c.name;
+        EXPECT_STREQ(s->notice, "") << c.name << ": nothing to say once the run goes on";
         EXPECT_EQ(s->step_count, steps_before + 10) << c.name;
         const std::string next_film = dir.read("film.dat"), next_energies = dir.read("energie.dat");
         EXPECT_EQ(next_film.substr(0, film.size()), film) << c.name;
@@ -391,6 +416,41 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
         const std::string last_line = next_energies.substr(energies.size());
         EXPECT_TRUE(std::regex_match(last_line, std::regex("(-?[0-9]+\\.[0-9]{6} ){15}-?[0-9]+\\.[0-9]{6}\n"))) << c.name << ": " << last_line;
     }
+}
+
+// A window takes a long frame in parts, redrawing between them: the records are those of the
+// frames taken at once, byte for byte, walls on (a redraw clears the view compensation, which the
+// film records, only between frames), and the step limit ends the run after its whole frame.
+TEST(Run, AFrameTakenInPartsRecordsWhatAFrameTakenAtOnceRecords)
+{
+    std::string film[2], energies[2];
+    for (int parts : {0, 1}) {
+        TempDir dir;
+        write_inputs(dir, std::regex_replace(parameter_text(1, 1, 25, 75), std::regex("an aus\n0"), "an aus\n1"));
+        auto s = start();
+        ASSERT_EQ(s->par.walls, 1);
+        on_key(*s, 'w');
+        on_key(*s, 'h');
+        FrameOutcome outcome = FrameOutcome::go_on;
+        int calls = 0;
+        while (outcome == FrameOutcome::go_on && calls < 100) {
+            outcome = parts ? idle_step(*s, 7) : idle_step(*s);
+            reset_view_compensation(*s);
+            ++calls;
+            if (parts && outcome == FrameOutcome::go_on && s->step_count % 25 != 0) {
+                EXPECT_TRUE(frame_in_progress(*s));
+            }
+        }
+        EXPECT_EQ(outcome, FrameOutcome::end);
+        EXPECT_EQ(calls, parts ? 3 * 4 : 3) << "25 steps in parts of 7 are four calls a frame";
+        EXPECT_FALSE(frame_in_progress(*s));
+        close_records(*s);
+        film[parts] = dir.read("film.dat");
+        energies[parts] = dir.read("energie.dat");
+    }
+    EXPECT_EQ(count_lines(energies[0]), 3);
+    EXPECT_EQ(film[1], film[0]);
+    EXPECT_EQ(energies[1], energies[0]);
 }
 
 TEST(Run, StepLimitsBeyondTwoToTheThirtyFirstAreMetAndNeverWrap)

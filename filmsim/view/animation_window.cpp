@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -59,31 +60,64 @@ void draw_text(void* font, const char* text)
 }
 
 namespace {
-// A playback stopped at a damaged frame says so where the film was: a user who started the
-// build from the launcher has no console. The text goes in lines of whole words that fit the
-// window, in the label font (about 10 pixels a character).
-void draw_refusal(const RunState& s)
+struct TextLine {
+    const char* start;
+    int length;
+};
+
+// Lines of whole words no wider than `room` pixels in `font` (a word wider than a line is cut).
+int wrap_text(const char* text, void* font, int room, TextLine* lines, int most)
 {
-    glColor3f(1, 0.4f, 0.4f);
-    const int per_line = animation_width(s) / 10 > 8 ? animation_width(s) / 10 : 8;
-    const char* text = s.film.refusal;
-    double y = s.box_ymax - 1.5;
-    char line[refusal_text_max];
-    while (*text && y > s.box_ymin) {
-        int n = 0, last_blank = -1;
-        while (text[n] && n < per_line) {
+    int count = 0;
+    while (*text && count < most) {
+        int n = 0, width = 0, last_blank = -1;
+        while (text[n]) {
+            const int w = glutBitmapWidth(font, static_cast<unsigned char>(text[n]));
+            if (n > 0 && width + w > room) break;
             if (text[n] == ' ') last_blank = n;
+            width += w;
             ++n;
         }
         if (text[n] && last_blank > 0) n = last_blank;
-        for (int k = 0; k < n; ++k) line[k] = text[k];
-        line[n] = '\0';
-        glRasterPos2d(s.box_xmin + 0.5, y);
-        draw_text(GLUT_BITMAP_HELVETICA_18, line);
+        lines[count++] = {text, n};
         text += n;
         while (*text == ' ') ++text;
-        y -= 1.2;
     }
+    return count;
+}
+
+// A message in the Animation window, in pixels of the window, so that it reads the same in any
+// build: at the top of an empty window, or in a black band along the bottom of the picture.
+void draw_message(const char* text, void* font, int line_height, bool band)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3], margin = 6;
+    TextLine lines[32];
+    const int most = std::clamp((height - margin) / line_height, 1, 32);
+    const int n = wrap_text(text, font, width - 2 * margin, lines, most);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const int top = band ? n * line_height + margin : height - margin;
+    if (band) {
+        glColor3f(0, 0, 0);
+        glRecti(0, 0, width, top);
+    }
+    glColor3f(1, 0.4f, 0.4f);
+    for (int k = 0; k < n; ++k) {
+        // The baseline sits a quarter of a line above the line's bottom, room for descenders.
+        glRasterPos2i(margin, top - (k + 1) * line_height + line_height / 4);
+        for (int c = 0; c < lines[k].length; ++c) glutBitmapCharacter(font, static_cast<unsigned char>(lines[k].start[c]));
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }
 }  // namespace
 
@@ -93,8 +127,10 @@ void draw_animation(RunState& s, ViewState& view)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, 0, 14, 0, 0, 0, 0, 1, 0);
-    if (s.film.stopped) {
-        draw_refusal(s);
+    // A film refused at its first frame has nothing to show but why: a user who started the
+    // build from the launcher has no console.
+    if (s.film.stopped && s.film.frames_read == 0) {
+        draw_message(s.film.refusal, GLUT_BITMAP_HELVETICA_18, 22, false);
         return;
     }
 
@@ -139,4 +175,7 @@ void draw_animation(RunState& s, ViewState& view)
     glBegin(GL_LINE_STRIP);
     for (int k : {0, 1, 2, 3, 0}) glVertex2d(s.atoms.x[s.cell_atoms[k]] - cx, s.atoms.y[s.cell_atoms[k]] - cy);
     glEnd();
+    // Why the run paused by itself (a film that ends early, values no longer finite) and what to
+    // do, under the picture of where it stopped.
+    if (s.notice[0] != '\0') draw_message(s.notice, GLUT_BITMAP_HELVETICA_12, 15, true);
 }

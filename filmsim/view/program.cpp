@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,22 +60,54 @@ void display_load_plot()
     finish_frame();
 }
 
-void on_key_press(unsigned char key, int, int)
+// Keys pressed while a long frame is taken in parts act after it, as keys act between frames;
+// only 'q' acts at once. Keys beyond these many in one frame are dropped.
+constexpr int most_held_keys = 64;
+unsigned char held_keys[most_held_keys];
+int n_held_keys = 0;
+
+void take_key(unsigned char key)
 {
     if (on_key(program.run, key) == KeyOutcome::quit) std::exit(0);
+}
+
+void on_key_press(unsigned char key, int, int)
+{
+    if (frame_in_progress(program.run) && !ends_program(key)) {
+        if (n_held_keys < most_held_keys) held_keys[n_held_keys++] = key;
+    } else {
+        take_key(key);
+    }
     glutPostRedisplay();
 }
 
 void on_special_key(int, int, int) { glutPostRedisplay(); }
 
+// Steps one idle call may do: a frame longer than that (steps per frame of millions, or many
+// atoms on a slow machine) is taken in parts, so that the windows redraw and take 'q' and their
+// close button between the parts. Adapted to this machine: parts of about 25 to 100 ms, so that
+// the frames of the films (20 steps) stay whole.
+std::int64_t steps_per_call = 256;
+
 void idle()
 {
-    switch (idle_step(program.run)) {
+    const auto begin = std::chrono::steady_clock::now();
+    const FrameOutcome outcome = idle_step(program.run, steps_per_call);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    if (took > std::chrono::milliseconds(100) && steps_per_call > 1)
+        steps_per_call /= 2;
+    else if (frame_in_progress(program.run) && took < std::chrono::milliseconds(25) && steps_per_call < (1 << 30))
+        steps_per_call *= 2;
+    switch (outcome) {
     case FrameOutcome::go_on: break;
     case FrameOutcome::end: std::exit(0);
-    // The run is paused at its last finite frame and the message is on the console; the windows
-    // stay for the user, who ends the program with 'q' or a closed window like any other.
+    // The run is paused at its last finite frame; the console and the Animation window say why.
+    // The windows stay for the user, who ends the program with 'q' or a closed window.
     case FrameOutcome::failed: break;
+    }
+    if (!frame_in_progress(program.run)) {
+        for (int k = 0; k < n_held_keys; ++k) take_key(held_keys[k]);
+        n_held_keys = 0;
     }
     glutPostRedisplay();
 }
@@ -105,11 +139,13 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     RunState& s = program.run;
     InputTexts texts;
     std::string error;
-    // Every input is read and checked, and the records are opened, before a window opens; a
-    // refusal leaves every record on disk as it was.
-    if (!load_inputs(s, texts, error) || !open_records(s, error)) return refuse(name, error);
+    // Every input and record is checked before a window opens, and the records are opened (a
+    // simulation's emptied) only once the windows exist: a start refused, or one that finds no
+    // display, leaves every record on disk as it was.
+    if (!load_inputs(s, texts, error) || !check_records(s, error)) return refuse(name, error);
     announce_start(s, texts, build);
     create_windows(&argc, argv, s, build, program.view);
+    if (!open_records(s, error)) return refuse(name, error);
     std::atexit(end_program);
     seed_random(s.random, static_cast<std::uint32_t>(std::time(nullptr)));
     if (s.par.run_mode == 1)

@@ -310,19 +310,13 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
     t.write("full/keep.png", "kept");
     mkdir((t.path() + "/afolder.mp4").c_str(), 0755);
     t.write("old.mp4", "an earlier video");
-    // A film damaged after its first frame: the first atom of the second frame is not a number.
+    // A film damaged in its first frame: its first atom is not a number. There is no film to show.
     const std::string damaged_film = t.path() + "/damagedfilm";
     marlo_folder(damaged_film, 3);
     std::string film = t.read("damagedfilm/film.dat");
-    std::size_t at = 0;
-    for (int line = 0; line < 41 + 2 + 1; ++line) at = film.find('\n', at) + 1;
+    const std::size_t at = film.find('\n') + 1;
     film.replace(at, film.find('\t', at) - at, "nan");
     t.write("damagedfilm/film.dat", film);
-    // A recording killed inside its last frame: the tail line of frame 3 lacks its last field.
-    const std::string cut_film = t.path() + "/cutfilm";
-    marlo_folder(cut_film, 3);
-    film = t.read("cutfilm/film.dat");
-    t.write("cutfilm/film.dat", film.substr(0, film.rfind('\t')));
     mkfifo((t.path() + "/fifo.mp4").c_str(), 0600);
 
     struct Case {
@@ -347,14 +341,11 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
         {"frames into a folder in use", shell_word(good) + " " + shell_word(t.path() + "/full"), t.path() + "/full/000000.png", "full"},
         {"video onto a folder", shell_word(good) + " " + shell_word(t.path() + "/afolder.mp4"), t.path() + "/afolder.mp4/x", "afolder.mp4"},
         {"frame range past the film", "--from 3 " + shell_word(good) + " " + shell_word(o), o, "film.dat"},
-        {"film damaged after its first frame", shell_word(damaged_film) + " --build marlo " + shell_word(o), o, "film.dat"},
+        {"film damaged in its first frame", shell_word(damaged_film) + " --build marlo " + shell_word(o), o,
+         "film.dat: line 2 (frame 1): x and y of atom 1 are not two finite numbers"},
         {"bad option value", "--every 0 " + shell_word(good) + " " + shell_word(o), o, "--every"},
         {"missing folder not named after a build", shell_word(t.path() + "/nowhere") + " " + shell_word(o), o,
          "nowhere: cannot enter the folder"},
-        {"film cut inside its last frame", shell_word(cut_film) + " --build marlo " + shell_word(o), o,
-         "film.dat: line 129 (frame 3): the frame is cut off"},
-        {"film cut inside a frame after the range", "--to 1 " + shell_word(cut_film) + " --build marlo " + shell_word(o),
-         o, "film.dat: line 129 (frame 3): the frame is cut off"},
         {"video onto a FIFO", shell_word(good) + " " + shell_word(t.path() + "/fifo.mp4"), t.path() + "/fifo.mp4/x",
          "fifo.mp4: is not a regular file"},
     };
@@ -372,6 +363,55 @@ TEST(VideoBadInput, IsRefusedWithItsNameAndLeavesOutAsItWas)
     }
     EXPECT_EQ(t.read("full/keep.png"), "kept");
 }
+// A film that ends early (cut inside its last frame by a killed recording, or damaged after
+// whole frames) gives the video of its whole frames, as a build plays them up to where it
+// pauses; the tool names the line and the cause and ends with status 3.
+TEST(VideoOfAFilmThatEndsEarly, HoldsItsWholeFramesAndSaysWhereItEnds)
+{
+    TempDir t;
+    // The tail line of frame 3 lacks its last field.
+    const std::string cut_film = t.path() + "/cutfilm";
+    marlo_folder(cut_film, 3);
+    std::string film = t.read("cutfilm/film.dat");
+    t.write("cutfilm/film.dat", film.substr(0, film.rfind('\t')));
+    // The first atom of the second frame is not a number.
+    const std::string damaged_film = t.path() + "/damagedfilm";
+    marlo_folder(damaged_film, 3);
+    film = t.read("damagedfilm/film.dat");
+    std::size_t at = 0;
+    for (int line = 0; line < 41 + 2 + 1; ++line) at = film.find('\n', at) + 1;
+    film.replace(at, film.find('\t', at) - at, "nan");
+    t.write("damagedfilm/film.dat", film);
+
+    const std::string cut = "film.dat: line 129 (frame 3): the frame is cut off at the end of the film";
+    const std::string damaged = "film.dat: line 45 (frame 2): x and y of atom 1 are not two finite numbers";
+    const struct {
+        const char* what;
+        std::string options, folder;
+        int status;
+        int frames;  // in the video
+        std::string said;
+    } cases[] = {
+        {"cut inside its last frame", "", cut_film, 3, 2, cut + "; the film ends early"},
+        {"cut inside a frame after the range", "--to 1 ", cut_film, 3, 1, cut + "; the film ends early"},
+        {"damaged after its first frame", "", damaged_film, 3, 1, damaged + "; the film ends early"},
+        {"damaged before the range", "--from 1 ", damaged_film, 1, 0, damaged + "; the film ends early, before frame 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string target = t.path() + "/frames" + std::to_string(n++);
+        const Outcome r = filmvideo(c.options + shell_word(c.folder) + " --build marlo " + shell_word(target), t.path());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.folder + "/" + c.said), std::string::npos) << c.what << ": " << r.err;
+        for (int f = 0; f <= c.frames; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%06d.png", f);
+            EXPECT_EQ(exists(target + name), f < c.frames) << c.what << ": frame " << f;
+        }
+        EXPECT_TRUE(leftovers(t.path()).empty()) << c.what;
+    }
+}
+
 // A run killed outright (SIGKILL) cannot remove its temporary output: the next run for the same
 // OUT does, while one that a live run holds stays.
 TEST_F(Video, TheNextRunRemovesTheTemporaryOutputOfAKilledOne)

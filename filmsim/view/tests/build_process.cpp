@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -23,9 +24,11 @@ std::string output_of(const std::string& command)
 }
 }  // namespace
 
-BuildProcess::BuildProcess(const std::string& program, const std::string& dir) : pid_(fork()), running_(pid_ > 0)
+BuildProcess::BuildProcess(const std::string& program, const std::string& dir, bool display)
+    : pid_(fork()), running_(pid_ > 0)
 {
     if (pid_ == 0) {
+        if (!display) unsetenv("DISPLAY");
         if (chdir(dir.c_str()) != 0) _exit(127);
         const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -7,8 +7,9 @@
 // would see it: through the X server and its exit status.
 class BuildProcess {
 public:
-    // Starts `program` with `dir` as working directory; stdout and stderr go to dir/out.txt and dir/err.txt.
-    BuildProcess(const std::string& program, const std::string& dir);
+    // Starts `program` with `dir` as working directory; stdout and stderr go to dir/out.txt and
+    // dir/err.txt. Without `display` it starts as from a console with no X server (no DISPLAY).
+    BuildProcess(const std::string& program, const std::string& dir, bool display = true);
     ~BuildProcess();
 
     // The id of this process's window with exactly this title, waiting up to 10 s; 0 if none.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "animation_window.hpp"
 #include "build_table.hpp"
@@ -142,30 +143,74 @@ TEST(AnimationWindow, TheBodyIsShownWithoutItsDriftAndRotation)
     EXPECT_EQ(s->step.com_x, 0.0);
 }
 
-// A playback stopped at a damaged frame shows why in the window instead of the film.
-TEST(AnimationWindow, APlaybackStoppedAtADamagedFrameShowsTheRefusal)
+// A film refused at its first frame shows why instead of the film; a film that ends early, or a
+// live run whose values stopped being finite, keeps its picture and says why under it.
+TEST(AnimationWindow, WhyTheRunPausedIsShownInTheWindow)
 {
-    GlWindow w(200, 160);
-    auto s = boxed_state();
-    add_atom(*s, 0, 0, 'g');
-    s->cell_atoms[0] = s->cell_atoms[1] = s->cell_atoms[2] = s->cell_atoms[3] = 0;
-    ViewState view{};
-    draw(*s, view);
-    static constexpr std::array<int, 3> refusal_colour{255, 102, 102};
-    auto text_pixels = [&w] {
-        int n = 0;
-        for (int r = 0; r < 160; ++r)
-            for (int c = 0; c < 200; ++c) n += w.pixel(c, r) == refusal_colour;
-        return n;
+    const struct {
+        const char* name;
+        bool refused_first_frame;
+        const char* notice;
+        bool picture;
+    } cases[] = {
+        {"first frame damaged", true, "", false},
+        {"film ends early", false,
+         "The film ends early: film.dat: line 45 (frame 2): the frame is cut off at the end of the film. Paused at its "
+         "last whole frame.",
+         true},
+        {"values no longer finite", false,
+         "Step 41: the positions or energies are no longer finite numbers. Paused at the last finite frame: mend "
+         "parameter.dat, then press r and w to go on, or q to end.",
+         true},
     };
-    EXPECT_TRUE(w.has_colour_near(column(0), row(0), 1, yellow));
-    EXPECT_EQ(text_pixels(), 0);
+    // marlo's box, -10 to 10 by -7.5 to 7.5: a 400 x 300 window with the box's middle in its middle.
+    static constexpr std::array<int, 3> message_colour{255, 102, 102};
+    for (const auto& c : cases) {
+        GlWindow w(400, 300);
+        auto s = boxed_state();
+        s->box_xmin = -10;
+        s->box_xmax = 10;
+        s->box_ymin = -7.5;
+        s->box_ymax = 7.5;
+        add_atom(*s, 0, 0, 'g');
+        s->cell_atoms[0] = s->cell_atoms[1] = s->cell_atoms[2] = s->cell_atoms[3] = 0;
+        s->paused = 1;
+        ViewState view{};
+        auto draw_marlo = [&] {
+            init_window_gl();
+            reshape_animation_view(*s, 400, 300);
+            draw_animation(*s, view);
+        };
+        auto message_rows = [&w] {
+            int first = -1, n = 0;
+            for (int r = 0; r < 300; ++r)
+                for (int col = 0; col < 400; ++col)
+                    if (w.pixel(col, r) == message_colour) {
+                        if (first < 0) first = r;
+                        ++n;
+                    }
+            return std::array<int, 2>{first, n};
+        };
+        draw_marlo();
+        EXPECT_EQ(message_rows()[1], 0) << "nothing to say while it plays";
 
-    s->film.stopped = true;
-    std::snprintf(s->film.refusal, sizeof s->film.refusal, "film.dat: line 45 (frame 2): the frame is cut off");
-    draw(*s, view);
-    EXPECT_FALSE(w.has_colour_near(column(0), row(0), 3, yellow)) << "the film gives way to the refusal";
-    EXPECT_GT(text_pixels(), 100);
+        s->film.stopped = c.refused_first_frame;
+        s->film.frames_read = c.refused_first_frame ? 0 : 3;
+        std::snprintf(s->film.refusal, sizeof s->film.refusal, "film.dat: line 2 (frame 1): x and y of atom 1 are not two finite numbers");
+        std::snprintf(s->notice, sizeof s->notice, "%s", c.notice);
+        view = ViewState{};
+        draw_marlo();
+        const auto rows = message_rows();
+        EXPECT_GT(rows[1], 100) << c.name << ": the message is there";
+        EXPECT_EQ(w.has_colour_near(200, 150, 2, yellow), c.picture) << c.name;
+        EXPECT_EQ(view.temp_label != nullptr && std::string(view.temp_label) == "Pause", c.picture) << c.name;
+        // The refusal stands at the top of the empty window; a notice in a band along the bottom,
+        // clear of the body.
+        if (c.picture)
+            EXPECT_GT(rows[0], 220) << c.name;
+        else
+            EXPECT_LT(rows[0], 30) << c.name;
+    }
 }
 
 // Energy charts: 400 x 220 pixels showing 0..756 by 0..120, so height h is at row (120 - h) / 120 * 220.

@@ -203,6 +203,31 @@ TEST(Program, ARunThatStopsBeingFinitePausesAtItsLastFiniteFrameAndEndsByTheUser
     EXPECT_EQ(dir.read("err.txt"), message);
 }
 
+// Steps per frame of a billion (a typo for a thousand) make a frame of many minutes: it is taken
+// in parts, and the windows take 'q' and their close button within it. Only whole frames are
+// recorded.
+TEST(Program, AVeryLongFrameLeavesTheWindowsAnswerable)
+{
+    for (bool close_button : {false, true}) {
+        TempDir dir;
+        sample_folder(dir, 1, 1);
+        dir.write("parameter.dat", std::regex_replace(dir.read("parameter.dat"), std::regex("Schritte/Bild: n\n[0-9]+"),
+                                                      "Schritte/Bild: n\n1000000000"));
+        BuildProcess p(program("tovik"), dir.path());
+        const unsigned long anim = p.window("Animation");
+        ASSERT_NE(anim, 0u) << dir.read("err.txt");
+        p.key(anim, "w");
+        pause_for(1);
+        if (close_button)
+            p.close(anim);
+        else
+            p.key(anim, "q");
+        EXPECT_EQ(p.wait_exit(10), 0) << (close_button ? "close button" : "q");
+        EXPECT_EQ(dir.read("energie.dat"), "");
+        EXPECT_EQ(dir.read("film.dat"), "");
+    }
+}
+
 TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
 {
     TempDir dir;
@@ -220,6 +245,31 @@ TEST(Program, BadInputIsReportedBeforeAnyWindowOpens)
     BuildProcess playback(program("pembly"), dir.path());
     EXPECT_EQ(playback.wait_exit(10), 1);
     EXPECT_EQ(dir.read("err.txt").rfind("pembly: film.dat: cannot be opened", 0), 0u) << dir.read("err.txt");
+}
+
+// The records are opened only once the windows exist: a start that finds no display ends
+// without creating, emptying or touching a record.
+TEST(Program, AStartWithoutADisplayLeavesEveryRecordAsItWas)
+{
+    for (bool earlier_run : {true, false}) {
+        TempDir dir;
+        sample_folder(dir, 1, 1);
+        if (earlier_run) {
+            dir.write("film.dat", "a film recorded earlier");
+            dir.write("energie.dat", "energies recorded earlier");
+        }
+        BuildProcess p(program("marlo"), dir.path(), false);
+        EXPECT_NE(p.wait_exit(10), 0) << "no display, no run";
+        EXPECT_NE(dir.read("err.txt"), "") << "it says why";
+        struct stat st;
+        if (earlier_run) {
+            EXPECT_EQ(dir.read("film.dat"), "a film recorded earlier");
+            EXPECT_EQ(dir.read("energie.dat"), "energies recorded earlier");
+        } else {
+            EXPECT_NE(stat((dir.path() + "/film.dat").c_str(), &st), 0) << "no record is made";
+            EXPECT_NE(stat((dir.path() + "/energie.dat").c_str(), &st), 0);
+        }
+    }
 }
 
 TEST(Program, RecordsThatCannotBeUsedAreRefusedBeforeAnyWindowAndLoseNothing)
