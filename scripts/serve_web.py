@@ -68,8 +68,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             pass
 
     def parse_request(self):
+        parsed = super().parse_request()  # reads the header
         self.deadline.cancel()
-        return super().parse_request()
+        return parsed
 
     def finish(self):
         self.deadline.cancel()

@@ -279,9 +279,10 @@ function showObservables() {
 // The pictures in words, for a screen reader: what the box and the diagram show now. Renewed
 // at most twice a second, and only when the words change.
 let describedAt = -Infinity;
-function describePictures(now = performance.now()) {
-  if (now - describedAt < 500) return;
-  describedAt = now;
+function describePictures(now = false) {
+  const time = performance.now();
+  if (!now && time - describedAt < 500) return;
+  describedAt = time;
   const p = generalNumberText(Number(model._dravik_pressure().toFixed(2)));
   const v = generalNumberText(Number(model._dravik_mean_v().toFixed(2)));
   const t = generalNumberText(model._dravik_temperature());
@@ -452,12 +453,12 @@ function btnContinueClick() {
   enterRunLoop();
 }
 async function btnClearDistributionClick() {
-  if (await messageBox("Clear the pV Diagram!", "Orvane", true)) { clearDiagram(); describePictures(Infinity); }
+  if (await messageBox("Clear the pV Diagram!", "Orvane", true)) { clearDiagram(); describePictures(true); }
 }
 function button2Click() {
   const records = decreaseRecords(model._dravik_decrease());
   records.forEach(applyDecrease);
-  if (!run.running) { showObservables(); describePictures(Infinity); }
+  if (!run.running) { showObservables(); describePictures(true); }
 }
 
 // ---- Temperature ----
@@ -594,7 +595,7 @@ function layOut() {
     stage.style.transform = `scale(${k})`;
     stage.style.left = `${Math.max(0, (width - w * k) / 2)}px`;
     stage.style.top = `${Math.max(0, (height - h * k) / 2)}px`;
-    for (const canvas of canvases) canvas.style.width = canvas.style.height = "";
+    for (const canvas of canvases) canvas.style.width = canvas.style.height = canvas.style.imageRendering = "";
     return;
   }
   stage.style.left = stage.style.top = "";
@@ -605,6 +606,8 @@ function layOut() {
   for (const canvas of canvases) {
     canvas.style.width = `${Math.floor(canvas.width * s)}px`;
     canvas.style.height = `${Math.floor(canvas.height * s)}px`;
+    // Shrunk pixel by pixel, the one-pixel lines of walls, piston and trail would drop out.
+    canvas.style.imageRendering = s < 1 ? "auto" : "";
   }
 }
 
@@ -665,7 +668,7 @@ async function formCreate() {
   layOut();
   new ResizeObserver(layOut).observe(document.documentElement);
   addEventListener("resize", layOut);
-  describePictures(Infinity);
+  describePictures(true);
   requestAnimationFrame((now) => { run.lastFrame = now; frame(now); });
   // For tests and for anyone who wants the numbers: the state the page shows.
   window.dravik = { logText, frameWork: () => [...frameWork], state: () => ({ running: run.running, time: run.TimeCount, pressure: model._dravik_pressure(),

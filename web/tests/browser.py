@@ -84,4 +84,3 @@ def emulate_device(driver, width, height, touch=False):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
         "width": width, "height": height, "deviceScaleFactor": 2 if touch else 1, "mobile": touch})
     driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
-    driver.execute_cdp_cmd("Emulation.setEmitTouchEventsForMouse", {"enabled": touch})

@@ -39,7 +39,12 @@ for (const e of document.querySelectorAll('body *')) {
   if (top < -0.5 || (bottom > height + 0.5 && !(scrolls && bottom <= length + 0.5)))
     problems.push(`${name} is cut off: ${top}..${bottom} of ${height} (page ${length}, scrolls: ${scrolls})`);
   if ([...e.childNodes].some(n => n.nodeType === Node.TEXT_NODE && n.textContent.trim())) {
-    const size = parseFloat(style.fontSize) * (e.offsetWidth ? r.width / e.offsetWidth : 1);
+    let scale = 1;  // what the transforms of the element and its ancestors make of its size
+    for (let a = e; a; a = a.parentElement) {
+      const t = getComputedStyle(a).transform;
+      if (t !== 'none') scale *= new DOMMatrix(t).a;
+    }
+    const size = parseFloat(style.fontSize) * scale;
     if (size < minimumText - 0.01) problems.push(`${name}: text of ${size.toFixed(1)} px`);
   }
 }

@@ -66,11 +66,12 @@ def open_options(driver):
 
 def type_slowly(driver, field, text):
     """Types `text` key by key; no message may interrupt the typing."""
+    said = len(messages(driver))
     field.send_keys(Keys.CONTROL, "a")
     field.send_keys(Keys.DELETE)
     for key in text:
         field.send_keys(key)
-        if messages(driver):
+        if len(messages(driver)) > said:
             return False
     return field.get_attribute("value") == text
 
@@ -129,6 +130,7 @@ def check_temperature_mode(driver):
 
 def check_start(driver):
     """Start reads dp: a refused one is said once and nothing starts."""
+    type_slowly(driver, driver.find_element(By.ID, "MaskEdit3"), "3")  # refused above
     field = driver.find_element(By.ID, "MaskEdit1")
     type_slowly(driver, field, "-1e308")
     driver.execute_script("window.messages = []")
@@ -140,8 +142,9 @@ def check_start(driver):
     check(not state(driver)["running"], "Start ran with a refused dp")
     type_slowly(driver, field, "0,5")
     driver.find_element(By.ID, "BtnStart").click()
-    WebDriverWait(driver, 30).until(lambda d: state(d)["running"])
-    check(state(driver)["dp"] == 0.5 and len(messages(driver)) == 1, f"Start with dp 0,5: {state(driver)}")
+    WebDriverWait(driver, 30).until(lambda d: state(d)["running"] or len(messages(d)) > 1)
+    check(state(driver)["dp"] == 0.5 and state(driver)["threshold"] == 3 and len(messages(driver)) == 1,
+          f"Start with dp 0,5: {state(driver)} {messages(driver)}")
 
 
 def check_ranges(driver):
