@@ -3,11 +3,13 @@ upright and sideways and a tablet (touch screens), a laptop, and an 800 x 450 fr
 page. On each, every element lies inside the page's width and within reach of scrolling (none
 cut off), every text is at least 11 CSS px, and Start and Play are large enough to tap (44 x 44
 CSS px on a touch screen). Then axe-core on every page, help pages included: no critical or
-serious violation."""
+serious violation, and dravik's menus answer their access keys."""
 import os
 import sys
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from browser import ROOT, axe_violations, chromium, emulate_device, served_web
@@ -108,6 +110,18 @@ def check_accessibility(driver, address):
         "const f = document.querySelector('.help-page'); return f && f.contentDocument &&"
         " f.contentDocument.readyState === 'complete' && f.contentDocument.title !== '';"))
     check(axe_violations(driver), "axe-core on index.html with the help open")
+    # dravik's menus by the keyboard alone: Alt and the underlined letter, the arrows, Enter.
+    open_page(driver, address, "dravik.html")
+    ActionChains(driver).key_down(Keys.ALT).send_keys("h").key_up(Keys.ALT).perform()
+    focused = lambda: driver.execute_script("return document.activeElement.id")
+    check([] if focused() == "Contents" else [f"Alt+H put the focus on {focused()!r}"], "dravik's Help menu")
+    ActionChains(driver).send_keys(Keys.ARROW_DOWN).perform()
+    check([] if focused() == "Info2" else [f"the arrow put the focus on {focused()!r}"], "dravik's Help menu")
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "FrmInfoBox").is_displayed())
+    ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+    ActionChains(driver).key_down(Keys.ALT).send_keys("o").key_up(Keys.ALT).perform()
+    check([] if focused() == "ParticlesinaBox1" else [f"Alt+O put the focus on {focused()!r}"], "dravik's Options menu")
     emulate_device(driver, 390, 844, True)
     open_page(driver, address, "dravik.html")
     check(axe_violations(driver), "axe-core on dravik.html at 390x844")
