@@ -4,6 +4,7 @@ import contextlib
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import threading
 
@@ -84,3 +85,20 @@ def emulate_device(driver, width, height, touch=False):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
         "width": width, "height": height, "deviceScaleFactor": 2 if touch else 1, "mobile": touch})
     driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+
+
+class Checks:
+    """A test's checks: each failed one is said at once; end() ends the test with their count."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, condition, what):
+        if not condition:
+            self.failures.append(what)
+            print("FAILED:", what, file=sys.stderr)
+
+    def end(self, failed, passed):
+        if self.failures:
+            sys.exit(f"{len(self.failures)} {failed}")
+        print(passed)

@@ -5,14 +5,13 @@ cut off), every text is at least 11 CSS px, and Start and Play are large enough 
 CSS px on a touch screen). Then axe-core on every page, help pages included: no critical or
 serious violation, and dravik's menus answer their access keys."""
 import os
-import sys
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import ROOT, axe_violations, chromium, emulate_device, served_web
+from browser import Checks, ROOT, axe_violations, chromium, emulate_device, served_web
 
 SCREENS = [  # width, height, touch
     (390, 844, True), (844, 390, True), (820, 1180, True), (1280, 800, False)]
@@ -59,13 +58,12 @@ for (const t of targets) {
 }
 return problems;"""
 
-failures = []
+checks = Checks()
 
 
 def check(problems, where):
     for problem in problems:
-        failures.append(f"{where}: {problem}")
-        print("FAILED:", where, problem, file=sys.stderr)
+        checks(False, f"{where}: {problem}")
 
 
 def open_page(driver, address, page):
@@ -138,6 +136,5 @@ with served_web() as url, chromium() as browser:
     check_screens(browser, url)
     check_accessibility(browser, url)
 
-if failures:
-    sys.exit(f"{len(failures)} checks of the pages on devices failed")
-print("The pages passed on every screen, and axe-core found nothing critical or serious.")
+checks.end("checks of the pages on devices failed",
+           "The pages passed on every screen, and axe-core found nothing critical or serious.")

@@ -3,13 +3,12 @@ committed (Enter, leaving the field, Start, the options dialog's OK), never whil
 a value that is not a number or lies outside the field's range (shown beside it) is refused
 once, with its message, and the value in force stays; "T =" is applied only while its button
 is selected."""
-import sys
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import chromium, served_web
+from browser import Checks, chromium, served_web
 
 # field, text typed, how it is committed, the message, the state that must not change
 REFUSED = [
@@ -35,13 +34,7 @@ HTMLDialogElement.prototype.showModal = function () {
   return show.call(this);
 };"""
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what, file=sys.stderr)
+check = Checks()
 
 
 def messages(driver):
@@ -165,6 +158,5 @@ with served_web() as url, chromium() as browser:
     check_temperature_mode(browser)
     check_start(browser)
 
-if failures:
-    sys.exit(f"{len(failures)} checks of dravik's fields failed")
-print("dravik's fields are checked when committed, and refuse what is out of range with its message.")
+check.end("checks of dravik's fields failed",
+          "dravik's fields are checked when committed, and refuse what is out of range with its message.")

@@ -8,22 +8,15 @@
 The test writes nothing outside its temporary folders."""
 import json
 import os
-import sys
 import urllib.request
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import chromium, served_web
+from browser import Checks, chromium, served_web
 
 WEB_DIR = os.environ["WEB_DIR"]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what, file=sys.stderr)
+check = Checks()
 
 
 def note(driver):
@@ -134,6 +127,5 @@ with chromium() as browser:
         check_manifest(browser, address)
         check_offline(browser, address, server)
 
-if failures:
-    sys.exit(f"{len(failures)} checks of the suite opened from the disk or offline failed")
-print("The suite opens from the disk as it says, installs, and opens offline after one visit.")
+check.end("checks of the suite opened from the disk or offline failed",
+          "The suite opens from the disk as it says, installs, and opens offline after one visit.")

@@ -7,22 +7,15 @@ import os
 import re
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import urllib.error
 import urllib.request
 
-from browser import ROOT, served_web
+from browser import Checks, ROOT, served_web
 
 WEB_DIR = os.environ["WEB_DIR"]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what, file=sys.stderr)
+check = Checks()
 
 
 def get(url):
@@ -130,6 +123,5 @@ def check_hosts():
 check_refusals()
 check_types()
 check_hosts()
-if failures:
-    sys.exit(f"{len(failures)} checks of the static server failed")
-print("The static server serves only the folder's files, with their types, in time, on the host asked for.")
+check.end("checks of the static server failed",
+          "The static server serves only the folder's files, with their types, in time, on the host asked for.")
