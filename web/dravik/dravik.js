@@ -585,7 +585,9 @@ function layOut() {
   // The window's own size, measured in its pixel layout.
   root.classList.remove("flow");
   const w = stage.firstElementChild.offsetWidth, h = stage.firstElementChild.offsetHeight;
-  const width = root.clientWidth, height = root.clientHeight;
+  // A note above the window (the page opened from the disk) takes its height from the window's.
+  const note = $("file-note")?.offsetHeight || 0;
+  const width = root.clientWidth, height = root.clientHeight - note;
   const k = Math.min((width - 16) / w, (height - 16) / h);
   const flow = k < 1 || (matchMedia("(pointer: coarse)").matches && BUTTON_HEIGHT * k < 44);
   root.classList.toggle("flow", flow);
@@ -594,7 +596,7 @@ function layOut() {
   if (!flow) {
     stage.style.transform = `scale(${k})`;
     stage.style.left = `${Math.max(0, (width - w * k) / 2)}px`;
-    stage.style.top = `${Math.max(0, (height - h * k) / 2)}px`;
+    stage.style.top = `${note + Math.max(0, (height - h * k) / 2)}px`;
     for (const canvas of canvases) canvas.style.width = canvas.style.height = canvas.style.imageRendering = "";
     return;
   }

@@ -22,7 +22,7 @@
       : "Opened as a file: dravik and the help work here; the films need the folder served: " + serveHint;
     note.style.cssText = "box-sizing:border-box;width:100%;margin:0;padding:0.6em 0.9em;font:15px/1.4 system-ui," +
       "'DejaVu Sans',Arial,sans-serif;color:#000;background:#ffe9a8;border-bottom:2px solid #b08000;" +
-      "position:relative;z-index:10";
+      "flex:0 0 100%";
     document.body.prepend(note);
     if (needsServer) document.documentElement.dataset.fileNote = "needs-server";
   }
