@@ -20,9 +20,11 @@ PAGES = {  # page: what must be tappable, and how the page says it is ready
     "index.html": ("a.play", "document.readyState === 'complete'"),
     "dravik.html": ("#BtnStart", "document.body.dataset.ready === 'true'"),
 }
-# Pages that axe-core checks beside these (the help pages, opened as they are served).
+# The help pages, opened as they are served.
 HELP_PAGES = [f"help/{program}/{page}" for program in ("launcher", "dravik")
               for page in sorted(os.listdir(os.path.join(ROOT, program, "help")))]
+# Every page that axe-core checks (any page of the edition can join).
+AXE_PAGES = list(PAGES) + HELP_PAGES
 
 LAYOUT = """
 const [minimumText, tapSelector, tapSize] = arguments;
@@ -68,7 +70,8 @@ def check(problems, where):
 
 def open_page(driver, address, page):
     driver.get(address + page)
-    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return " + PAGES[page][1]))
+    ready = PAGES[page][1] if page in PAGES else "document.readyState === 'complete'"
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return " + ready))
 
 
 def layout_problems(driver, page, touch):
@@ -98,9 +101,13 @@ def check_screens(driver, address):
 
 def check_accessibility(driver, address):
     emulate_device(driver, 1280, 800)
-    for page in PAGES:
+    for page in AXE_PAGES:
         open_page(driver, address, page)
         check(axe_violations(driver), f"axe-core on {page}")
+        if page in HELP_PAGES:
+            mode = driver.execute_script(
+                "return [document.compatMode, document.characterSet, document.documentElement.lang]")
+            check([] if mode == ["CSS1Compat", "UTF-8", "en"] else [f"mode, encoding and language are {mode}"], page)
     # With the help panel open (its page in a frame), and dravik laid out for a phone.
     open_page(driver, address, "index.html")
     driver.find_element(By.ID, "Contens1").click()
@@ -123,13 +130,6 @@ def check_accessibility(driver, address):
     emulate_device(driver, 390, 844, True)
     open_page(driver, address, "dravik.html")
     check(axe_violations(driver), "axe-core on dravik.html at 390x844")
-    emulate_device(driver, 1280, 800)
-    for page in HELP_PAGES:
-        driver.get(address + page)
-        check(axe_violations(driver), f"axe-core on {page}")
-        mode = driver.execute_script("return [document.compatMode, document.characterSet, document.documentElement.lang]")
-        if mode != ["CSS1Compat", "UTF-8", "en"]:
-            check([f"mode, encoding and language are {mode}"], page)
 
 
 with served_web() as url, chromium() as browser:

@@ -3,6 +3,7 @@ committed (Enter, leaving the field, Start, the options dialog's OK), never whil
 a value that is not a number or lies outside the field's range (shown beside it) is refused
 once, with its message, and the value in force stays; "T =" is applied only while its button
 is selected."""
+import re
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -138,6 +139,14 @@ def check_start(driver):
     WebDriverWait(driver, 30).until(lambda d: state(d)["running"] or len(messages(d)) > 1)
     check(state(driver)["dp"] == 0.5 and state(driver)["threshold"] == 3 and len(messages(driver)) == 1,
           f"Start with dp 0,5: {state(driver)} {messages(driver)}")
+    # The pictures' words for a screen reader follow the run.
+    described = lambda d: d.execute_script(
+        "return ['BoxCanvas', 'PaintBox1'].map(id => document.getElementById(id).getAttribute('aria-label'))")
+    WebDriverWait(driver, 30).until(lambda d: "20 particles under the piston, running" in described(d)[0])
+    words = described(driver)
+    check(re.search(r"p = [\d.]+, <V> = [\d.]+, T = 4000\.5\.$", words[0]) is not None and
+          re.search(r"\d+ equilibrium points? since it was last cleared, 0 logged", words[1]) is not None,
+          f"the pictures are described as {words}")
 
 
 def check_ranges(driver):
