@@ -14,9 +14,8 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 # The npm packages of the browser tests (web/tests/package.json), exactly as their lock file pins
-# them, when what is installed differs from it.
+# them, when what is installed differs from it (npm comes with Debian's nodejs).
 tests="$here/../web/tests"
-# (nodejs brings npm.)
 if ! (cd "$tests" && node -e '
   for (const [path, pkg] of Object.entries(require("./package-lock.json").packages))
     if (path && require("./" + path + "/package.json").version !== pkg.version) process.exit(1);') 2>/dev/null; then
