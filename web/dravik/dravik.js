@@ -279,9 +279,9 @@ function showObservables() {
 // The pictures in words, for a screen reader: what the box and the diagram show now. Renewed
 // at most twice a second, and only when the words change.
 let describedAt = -Infinity;
-function describePictures(now = false) {
+function describePictures(force = false) {
   const time = performance.now();
-  if (!now && time - describedAt < 500) return;
+  if (!force && time - describedAt < 500) return;
   describedAt = time;
   const p = generalNumberText(Number(model._dravik_pressure().toFixed(2)));
   const v = generalNumberText(Number(model._dravik_mean_v().toFixed(2)));
@@ -291,7 +291,7 @@ function describePictures(now = false) {
     `time step ${run.TimeCount}, p = ${p}, <V> = ${v}, T = ${t}.`;
   const points = view.markerCount === 1 ? "1 equilibrium point" : `${view.markerCount} equilibrium points`;
   const diagram = `The p-V diagram: ${points} since it was last cleared, ${log.lines.length} logged; ` +
-    `the current point at V = ${v}, p = ${p}.`;
+    `now p = ${p}, <V> = ${v}.`;
   if ($("BoxCanvas").getAttribute("aria-label") !== box) $("BoxCanvas").setAttribute("aria-label", box);
   if ($("PaintBox1").getAttribute("aria-label") !== diagram) $("PaintBox1").setAttribute("aria-label", diagram);
 }
