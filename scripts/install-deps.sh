@@ -13,3 +13,13 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The npm packages of the browser tests (web/tests/package.json), exactly as their lock file pins
+# them, when what is installed differs from it (with npm, which a nodejs package may lack).
+tests="$here/../web/tests"
+if ! (cd "$tests" && node -e '
+  for (const [path, pkg] of Object.entries(require("./package-lock.json").packages))
+    if (path && require("./" + path + "/package.json").version !== pkg.version) process.exit(1);') 2>/dev/null; then
+  echo "Installing the browser tests' npm packages"
+  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

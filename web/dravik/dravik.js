@@ -1,10 +1,9 @@
 // dravik's main window in the page: the controls and handlers of the desktop window, the run
 // loop as one batch of model steps per animation frame, and the incremental drawing of box and
-// diagram into pixel buffers. The model itself is the desktop's, compiled to WebAssembly.
-import createDravikModel from "./dravik_model.mjs";
-import { attachHelp } from "./help.js";
-import { dravikHelpPages } from "./help_pages.js";
-
+// diagram into pixel buffers. The model itself is the desktop's, compiled to WebAssembly
+// (dravik_model.js, which defines createDravikModel). A classic script, not a module, so that
+// the page also runs when it is opened from the disk.
+"use strict";
 const $ = (id) => document.getElementById(id);
 
 // ---- Colours as the pixel buffers hold them (little-endian RGBA) ----
@@ -54,10 +53,62 @@ function messageBox(text, caption = "Dravik", withCancel = false) {
     $("MessageOk").focus();
   });
 }
-function readNumber(text) {
-  const value = parseDecimal(text);
-  if (value === null) messageBox(conversionErrorText(text));
-  return value;
+
+// ---- The typed fields: checked when a value is committed (Enter, leaving the field, Start or
+// OK), never while it is typed; a value outside its field's range is refused with a message
+// and the value in force stays. The ranges are shown beside the fields.
+const FIELDS = {
+  MaskEdit1: { what: "The pressure step dp", min: -100, max: 100 },
+  MaskEdit3: { what: "The threshold of <dV>", min: 0, max: 1000, empty: "0" },
+  MaskEdit2: { what: "The temperature", min: 0, max: 10000, empty: "0" },
+  SpinEdit1: { what: "The number of particles", min: 0, max: 101, whole: true },
+  OptionsMaskEdit1: { what: "The initial pressure", min: 0, max: 100 },
+  SpinEdit2: { what: "The maximal delay between 2 timesteps", min: 0, max: 1000, whole: true, unit: " ms" },
+};
+const WHOLE = /^\s*[+-]?\d+\s*$/;
+// The value of a field's text, or null after the message that says why it is refused.
+// `strict` reads an empty text as it is (Start does so with the threshold, as the desktop does).
+function fieldValue(id, strict = false) {
+  const field = $(id), rule = FIELDS[id];
+  const text = field.value;
+  const read = !strict && rule.empty !== undefined && text.trim() === "" ? rule.empty : text;
+  let value, message = null;
+  if (rule.whole) {
+    value = WHOLE.test(read) ? Number(read) : null;
+    if (value === null) message = `'${text}' is not a valid integer value.`;
+  } else {
+    value = parseDecimal(read);
+    if (value === null) message = conversionErrorText(text);
+  }
+  if (message === null && value < rule.min)
+    message = rule.min === 0 ? `${rule.what} must not be negative: ${text.trim()}.`
+                             : `${rule.what} must not be below ${rule.min}: ${text.trim()}.`;
+  if (message === null && value > rule.max) message = `${rule.what} must not be above ${rule.max}: ${text.trim()}.`;
+  field.dataset.committed = text;
+  field.setAttribute("aria-invalid", message === null ? "false" : "true");
+  if (message === null) return value;
+  messageBox(message).then(() => field.focus());
+  return null;
+}
+// Runs `commit` when the field's text was changed since it was last committed.
+function onCommit(id, commit) {
+  const field = $(id);
+  field.dataset.committed = field.value;
+  const changed = () => { if (field.value !== field.dataset.committed) commit(); };
+  field.addEventListener("change", changed);
+  field.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") { event.preventDefault(); changed(); }
+    else if (FIELDS[id].whole && (event.key === "ArrowUp" || event.key === "ArrowDown")) {
+      // A spin field: the arrows count up and down within the range.
+      event.preventDefault();
+      const now = WHOLE.test(field.value) ? Number(field.value) : FIELDS[id].min;
+      const next = now + (event.key === "ArrowUp" ? 1 : -1);
+      if (next >= FIELDS[id].min && next <= FIELDS[id].max) field.value = String(next);
+    }
+  });
+  field.addEventListener("input", () => field.setAttribute("aria-invalid", "false"));
+  const rule = FIELDS[id];
+  $(`${id}Range`).textContent = `${rule.min} to ${rule.max}${rule.unit || ""}`;
 }
 
 // ---- A pixel surface: an ImageData and its 32-bit view ----
@@ -107,7 +158,7 @@ const view = {
   DiscCol: new Int32Array(102), DiscRow: new Int32Array(102), PistonRow: 0,
   LastPoint: [0, 0], DiagOrigin: [0, 0], VolumeScale: 0, PressureScale: 0,
   ErrorBarsShown: true, MarkFlag: false, TempColor: TEMPERATURE_COLOURS.RadioButton5,
-  toolsAcquired: false, axesDrawn: false,
+  toolsAcquired: false, axesDrawn: false, markerCount: 0,
 };
 const run = { running: false, stopRequested: false, TimeCount: 0, MaxDelay: 10, stepCredit: 0, lastFrame: 0,
   batch: 50, continueAllowed: false };
@@ -167,12 +218,14 @@ function drawMarker(meanV, pressure) {
   const [ox, oy] = view.DiagOrigin, h = DIAG_H;
   const mx = roundEven(view.VolumeScale * meanV), my = roundEven(view.PressureScale * pressure);
   for (const s of [surface, trail, markers]) s.smallDisc(ox + mx, h - oy - my, view.TempColor, FACE);
+  view.markerCount += 1;
   // This also wipes the trail that plotting drew on the shown surface alone.
   if (!view.ErrorBarsShown) surface.copyFrom(markers);
   diagramDirty = true;
 }
 function clearDiagram() {
   for (const s of [surface, trail, markers]) s.rectangle(1, 1, DIAG_W - 1, DIAG_H - 1, FACE);
+  view.markerCount = 0;
   drawAxes();
 }
 function showChosenBitmap() { surface.copyFrom(view.ErrorBarsShown ? trail : markers); diagramDirty = true; }
@@ -221,6 +274,26 @@ function showObservables() {
   $("pLabel").textContent = fixedText(model._dravik_pressure(), 8, 2);
   $("VLabel").textContent = fixedText(model._dravik_mean_v(), 8, 2);
   $("dVLabel").textContent = fixedText(model._dravik_delta_v(), 8, 2);
+  describePictures();
+}
+// The pictures in words, for a screen reader: what the box and the diagram show now. Renewed
+// at most twice a second, and only when the words change.
+let describedAt = -Infinity;
+function describePictures(force = false) {
+  const time = performance.now();
+  if (!force && time - describedAt < 500) return;
+  describedAt = time;
+  const p = generalNumberText(Number(model._dravik_pressure().toFixed(2)));
+  const v = generalNumberText(Number(model._dravik_mean_v().toFixed(2)));
+  const t = generalNumberText(model._dravik_temperature());
+  const state = run.running ? "running" : view.toolsAcquired ? "stopped" : "not started";
+  const box = `The particle box: ${model._dravik_particle_count()} particles under the piston, ${state}, ` +
+    `time step ${run.TimeCount}, p = ${p}, <V> = ${v}, T = ${t}.`;
+  const points = view.markerCount === 1 ? "1 equilibrium point" : `${view.markerCount} equilibrium points`;
+  const diagram = `The p-V diagram: ${points} since it was last cleared, ${log.lines.length} logged; ` +
+    `now p = ${p}, <V> = ${v}.`;
+  if ($("BoxCanvas").getAttribute("aria-label") !== box) $("BoxCanvas").setAttribute("aria-label", box);
+  if ($("PaintBox1").getAttribute("aria-label") !== diagram) $("PaintBox1").setAttribute("aria-label", diagram);
 }
 
 // ---- The log of equilibrium points ----
@@ -308,11 +381,19 @@ function frame(now) {
 }
 
 // ---- Buttons and their states ----
+function setOptionsMenu(enabled) {
+  $("Options1").classList.toggle("disabled", !enabled);
+  $("Options1").querySelector(".menutitle").disabled = !enabled;
+}
 function setRunningState(running) {
+  // The focus stays on a button that can still be pressed (Stop after Start, Start after Stop).
+  const moveFocus = document.activeElement === $(running ? "BtnStart" : "BtnStop") ||
+    (running && document.activeElement === $("BtnContinue"));
   $("BtnStart").disabled = running;
   $("BtnStop").disabled = !running;
   $("BtnContinue").disabled = true;
-  $("Options1").classList.toggle("disabled", running);
+  setOptionsMenu(!running);
+  if (moveFocus) $(running ? "BtnStop" : "BtnStart").focus();
 }
 function enterRunLoop() {
   run.stopRequested = false;
@@ -321,12 +402,13 @@ function enterRunLoop() {
   run.lastFrame = performance.now();
 }
 function btnStartClick() {
-  const dp = readNumber($("MaskEdit1").value);
+  const dp = fieldValue("MaskEdit1");
   if (dp === null) return;
   model._dravik_set_pressure_step(dp);
-  const threshold = readNumber($("MaskEdit3").value);
+  const threshold = fieldValue("MaskEdit3", true);
   if (threshold === null) return;
   model._dravik_set_threshold(threshold);
+  if ($("RadioButton8").checked && $("MaskEdit2").value !== $("MaskEdit2").dataset.committed && !maskEdit2Commit()) return;
   if (model._dravik_particle_count() < 1) {
     messageBox("There are no particles to simulate.\nChoose their number under Options, Particles.");
     return;
@@ -359,22 +441,24 @@ function btnStartClick() {
 }
 function btnStopClick() {
   run.stopRequested = true;
+  const hadFocus = document.activeElement === $("BtnStop");
   $("BtnStop").disabled = true;
   $("BtnStart").disabled = false;
   $("BtnContinue").disabled = !run.continueAllowed;
-  $("Options1").classList.remove("disabled");
+  setOptionsMenu(true);
+  if (hadFocus) $(run.continueAllowed ? "BtnContinue" : "BtnStart").focus();
 }
 function btnContinueClick() {
   setRunningState(true);
   enterRunLoop();
 }
 async function btnClearDistributionClick() {
-  if (await messageBox("Clear the pV Diagram!", "Orvane", true)) clearDiagram();
+  if (await messageBox("Clear the pV Diagram!", "Orvane", true)) { clearDiagram(); describePictures(true); }
 }
 function button2Click() {
   const records = decreaseRecords(model._dravik_decrease());
   records.forEach(applyDecrease);
-  if (!run.running) showObservables();
+  if (!run.running) { showObservables(); describePictures(true); }
 }
 
 // ---- Temperature ----
@@ -392,17 +476,17 @@ function swatchColour() {
   return rgb(r, g, b);
 }
 function radioButton8Click() {
-  const t = readNumber($("MaskEdit2").value);
-  if (t !== null) setTemperature(t);
+  maskEdit2Commit();
   view.TempColor = swatchColour();
 }
-function maskEdit2Change() {
+// "T =" is applied only while its button is selected; otherwise it is checked and kept for then.
+function maskEdit2Commit() {
   const field = $("MaskEdit2");
-  if (field.value === "") field.value = "0";
-  let t = readNumber(field.value);
-  if (t === null) return;
-  if (t > 10000) { t = 10000; field.value = "10000"; }
-  setTemperature(t);
+  if (field.value.trim() === "") field.value = "0";
+  const t = fieldValue("MaskEdit2");
+  if (t === null) return false;
+  if ($("RadioButton8").checked) setTemperature(t);
+  return true;
 }
 function button1Click() { $("ColorDialog1").click(); }
 function colourChosen() {
@@ -413,53 +497,120 @@ function colourChosen() {
 // ---- Options dialog, info box, help ----
 function particlesinaBox1Click() {
   const before = model._dravik_particle_count();
-  $("OptionsMaskEdit1").value = generalNumberText(model._dravik_initial_pressure());
-  $("SpinEdit1").value = before;
-  $("SpinEdit2").value = run.MaxDelay;
-  const dialog = $("FrmOptionsPiB");
-  dialog.onclose = () => {
-    const typed = $("SpinEdit1").value.trim();
-    let n = /^[+-]?\d+$/.test(typed) ? Number(typed) : 0;
-    n = Math.min(Math.max(n, 0), 101);
-    model._dravik_set_particle_count(n);
-    const delay = $("SpinEdit2").value.trim();
-    run.MaxDelay = /^[+-]?\d+$/.test(delay) ? Number(delay) : 0;
-    const text = $("OptionsMaskEdit1").value.replace(".", ",");
-    const p = readNumber(text);
-    if (p === null) return;
-    if (!model._dravik_set_initial_pressure(p)) {
-      messageBox(`The initial pressure must not be negative: ${generalNumberText(p)}.`);
-      return;
-    }
-    if (n !== before) { run.continueAllowed = false; $("BtnContinue").disabled = true; }
-  };
-  dialog.showModal();
+  for (const [id, value] of [["OptionsMaskEdit1", generalNumberText(model._dravik_initial_pressure())],
+    ["SpinEdit1", String(before)], ["SpinEdit2", String(run.MaxDelay)]]) {
+    $(id).value = value;
+    $(id).dataset.committed = value;
+    $(id).setAttribute("aria-invalid", "false");
+  }
+  $("FrmOptionsPiB").showModal();
+}
+// OK, Escape or the dialog's close: every value is checked first; a refused one keeps the
+// dialog open at its field, and nothing is taken.
+function optionsDialogOk() {
+  const values = [];
+  for (const id of ["SpinEdit1", "SpinEdit2", "OptionsMaskEdit1"]) {
+    values.push(fieldValue(id));
+    if (values.at(-1) === null) return;
+  }
+  const [n, delay, p] = values;
+  const before = model._dravik_particle_count();
+  model._dravik_set_particle_count(n);
+  run.MaxDelay = delay;
+  model._dravik_set_initial_pressure(p);
+  if (n !== before) { run.continueAllowed = false; $("BtnContinue").disabled = true; }
+  $("FrmOptionsPiB").close();
 }
 
-// ---- Menus: open on click or touch, close on any click elsewhere ----
+// ---- Menus: open on click or touch, close on any click elsewhere; Alt and the underlined
+// letter opens a menu at its first item, the arrows move through it, Escape closes it ----
 function setUpMenus() {
   const menus = [...document.querySelectorAll(".menu")];
+  const title = (menu) => menu.querySelector(".menutitle");
+  const setOpen = (menu, open) => {
+    menu.classList.toggle("open", open);
+    title(menu).setAttribute("aria-expanded", String(open));
+  };
+  const closeAll = () => menus.forEach((m) => setOpen(m, false));
+  const openAt = (menu) => {
+    closeAll();
+    setOpen(menu, true);
+    menu.querySelector(".items button").focus();
+  };
   for (const menu of menus) {
-    menu.querySelector(".menutitle").addEventListener("click", (e) => {
+    title(menu).addEventListener("click", (e) => {
       e.stopPropagation();
       const open = !menu.classList.contains("open");
-      menus.forEach((m) => m.classList.remove("open"));
-      menu.classList.toggle("open", open);
+      closeAll();
+      setOpen(menu, open);
     });
-    menu.querySelectorAll(".items button").forEach((item) => item.addEventListener("click", () => menu.classList.remove("open")));
+    title(menu).addEventListener("keydown", (e) => {
+      if (e.key === "ArrowDown") { e.preventDefault(); openAt(menu); }
+    });
+    const items = [...menu.querySelectorAll(".items button")];
+    items.forEach((item, k) => {
+      item.addEventListener("click", () => setOpen(menu, false));
+      item.addEventListener("keydown", (e) => {
+        const step = { ArrowDown: 1, ArrowUp: -1 }[e.key];
+        if (step) { e.preventDefault(); items[(k + step + items.length) % items.length].focus(); }
+        else if (e.key === "Escape") { e.preventDefault(); setOpen(menu, false); title(menu).focus(); }
+        else if (e.key === "Tab") setOpen(menu, false);
+        else if (!e.altKey && !e.ctrlKey && !e.metaKey) {
+          // The underlined letter chooses its item, as in the desktop's menus.
+          const chosen = items.find((i) => i.querySelector("u")?.textContent.toLowerCase() === e.key.toLowerCase());
+          if (chosen) { e.preventDefault(); chosen.click(); }
+        }
+      });
+    });
   }
-  document.addEventListener("click", () => menus.forEach((m) => m.classList.remove("open")));
+  document.addEventListener("click", () => closeAll());
+  addEventListener("keydown", (e) => {
+    if (!e.altKey || e.ctrlKey || e.metaKey || document.querySelector("dialog[open]")) return;
+    const menu = { p: "File1", o: "Options1", h: "Help1" }[e.key.toLowerCase()];
+    if (!menu || title($(menu)).disabled) return;
+    e.preventDefault();
+    openAt($(menu));
+  });
 }
 
-// The window keeps its own pixel layout and is scaled whole to the browser's window.
-function fitToWindow() {
-  const stage = $("stage");
+// Where the whole window fits at the desktop's size or larger, it keeps its own pixel layout,
+// scaled whole to the browser's window. Where it would have to shrink (its text under the
+// desktop's 11 px), or where a finger could not hit its buttons (a touch screen showing them
+// under 44 px), the page flows: the two pictures side by side, as large as the width and
+// most of the height allow, the controls below them. Done again at every change of the
+// viewport (turning a phone, a frame resized on a course page).
+const BUTTON_HEIGHT = 25;  // the desktop's buttons, in its pixels
+function layOut() {
+  const root = document.documentElement, stage = $("stage");
+  // The window's own size, measured in its pixel layout.
+  root.classList.remove("flow");
   const w = stage.firstElementChild.offsetWidth, h = stage.firstElementChild.offsetHeight;
-  const k = Math.min((innerWidth - 16) / w, (innerHeight - 16) / h);
-  stage.style.transform = `scale(${k})`;
-  stage.style.left = `${Math.max(0, (innerWidth - w * k) / 2)}px`;
-  stage.style.top = `${Math.max(0, (innerHeight - h * k) / 2)}px`;
+  // A note above the window (the page opened from the disk) takes its height from the window's.
+  const note = $("file-note")?.offsetHeight || 0;
+  const width = root.clientWidth, height = root.clientHeight - note;
+  const k = Math.min((width - 16) / w, (height - 16) / h);
+  const flow = k < 1 || (matchMedia("(pointer: coarse)").matches && BUTTON_HEIGHT * k < 44);
+  root.classList.toggle("flow", flow);
   document.documentElement.style.setProperty("--k", Math.max(1, Math.min(k, 2)));
+  const canvases = [$("BoxCanvas"), $("PaintBox1")];
+  if (!flow) {
+    stage.style.transform = `scale(${k})`;
+    stage.style.left = `${Math.max(0, (width - w * k) / 2)}px`;
+    stage.style.top = `${note + Math.max(0, (height - h * k) / 2)}px`;
+    for (const canvas of canvases) canvas.style.width = canvas.style.height = canvas.style.imageRendering = "";
+    return;
+  }
+  stage.style.left = stage.style.top = "";
+  // Both pictures at one scale: the width of the page, and at most the height below the menu,
+  // so that a phone held sideways shows both whole with the controls a scroll away.
+  const menu = $("MainMenu1").getBoundingClientRect().bottom - root.getBoundingClientRect().top;
+  const s = Math.min((width - 16 - 4) / (312 + 449), Math.max(0.3, (height - menu - 16) / 420), 1.5);
+  for (const canvas of canvases) {
+    canvas.style.width = `${Math.floor(canvas.width * s)}px`;
+    canvas.style.height = `${Math.floor(canvas.height * s)}px`;
+    // Shrunk pixel by pixel, the one-pixel lines of walls, piston and trail would drop out.
+    canvas.style.imageRendering = s < 1 ? "auto" : "";
+  }
 }
 
 function drawIcon() {
@@ -496,32 +647,51 @@ async function formCreate() {
   $("RadioButton6").onclick = () => presetClick("RadioButton6", 4200);
   $("RadioButton7").onclick = () => presetClick("RadioButton7", 3300);
   $("RadioButton8").onclick = radioButton8Click;
-  $("MaskEdit2").oninput = maskEdit2Change;
-  $("MaskEdit1").oninput = () => { const dp = readNumber($("MaskEdit1").value); if (dp !== null) model._dravik_set_pressure_step(dp); };
-  $("MaskEdit3").oninput = () => { const v = readNumber($("MaskEdit3").value || "0"); if (v !== null) model._dravik_set_threshold(v); };
+  onCommit("MaskEdit2", maskEdit2Commit);
+  onCommit("MaskEdit1", () => { const dp = fieldValue("MaskEdit1"); if (dp !== null) model._dravik_set_pressure_step(dp); });
+  onCommit("MaskEdit3", () => { const v = fieldValue("MaskEdit3"); if (v !== null) model._dravik_set_threshold(v); });
+  for (const id of ["SpinEdit1", "OptionsMaskEdit1", "SpinEdit2"]) onCommit(id, () => fieldValue(id));
   $("Button1").onclick = button1Click;
   $("ColorDialog1").onchange = colourChosen;
   $("ScrollBar1").oninput = applyScale;
   $("CheckBox3").onchange = () => { view.ErrorBarsShown = $("CheckBox3").checked; showChosenBitmap(); };
   $("Quit1").onclick = () => { location.href = "index.html"; };
   $("ParticlesinaBox1").onclick = particlesinaBox1Click;
-  $("BtnQuit").onclick = () => $("FrmOptionsPiB").close();
+  $("BtnQuit").onclick = optionsDialogOk;
+  $("FrmOptionsPiB").oncancel = (e) => { e.preventDefault(); optionsDialogOk(); };
   $("Info2").onclick = () => $("FrmInfoBox").showModal();
   $("BtnOk").onclick = () => $("FrmInfoBox").close();
-  // The launcher's help panel over dravik's own help pages: Help > Contents and F1.
-  attachHelp($("Contents"), { folder: "help/dravik/", pages: dravikHelpPages, title: "Dravik Help" });
+  attachDravikHelp();
   $("SaveLog").onclick = saveLog;
   // Leaving the page loses the log that was not saved: ask first.
   addEventListener("beforeunload", (e) => { if (log.lines.length) { e.preventDefault(); e.returnValue = ""; } });
   setUpMenus();
   drawIcon();
-  fitToWindow();
-  addEventListener("resize", fitToWindow);
+  layOut();
+  new ResizeObserver(layOut).observe(document.documentElement);
+  addEventListener("resize", layOut);
+  describePictures(true);
   requestAnimationFrame((now) => { run.lastFrame = now; frame(now); });
   // For tests and for anyone who wants the numbers: the state the page shows.
   window.dravik = { logText, frameWork: () => [...frameWork], state: () => ({ running: run.running, time: run.TimeCount, pressure: model._dravik_pressure(),
-    meanV: model._dravik_mean_v(), temperature: model._dravik_temperature(), logLines: log.lines.length }) };
+    meanV: model._dravik_mean_v(), temperature: model._dravik_temperature(), logLines: log.lines.length,
+    particles: model._dravik_particle_count(), maxDelay: run.MaxDelay, initialPressure: model._dravik_initial_pressure(),
+    dp: model._dravik_pressure_step(), threshold: model._dravik_threshold() }) };
   document.body.dataset.ready = "true";
+}
+
+// The launcher's help panel over dravik's own help pages: Help > Contents and F1. Opened from
+// the disk, where the panel's modules cannot load, they open the help's first page instead.
+function attachDravikHelp() {
+  const fallback = () => { location.href = "help/dravik/index.html"; };
+  const f1 = (e) => { if (e.key === "F1") { e.preventDefault(); fallback(); } };
+  $("Contents").onclick = fallback;
+  addEventListener("keydown", f1);
+  Promise.all([import("./help.js"), import("./help_pages.js")]).then(([help, pages]) => {
+    $("Contents").onclick = null;
+    removeEventListener("keydown", f1);
+    help.attachHelp($("Contents"), { folder: "help/dravik/", pages: pages.dravikHelpPages, title: "Dravik Help" });
+  }).catch(() => {});
 }
 
 formCreate();

@@ -73,6 +73,8 @@ EMSCRIPTEN_KEEPALIVE int dravik_set_initial_pressure(double p) { return SetIniti
 EMSCRIPTEN_KEEPALIVE double dravik_initial_pressure() { return box.InitialPressure; }
 EMSCRIPTEN_KEEPALIVE void dravik_set_pressure_step(double dp) { box.PressureStep = dp; }
 EMSCRIPTEN_KEEPALIVE void dravik_set_threshold(double dv) { box.DvThreshold = dv; }
+EMSCRIPTEN_KEEPALIVE double dravik_pressure_step() { return box.PressureStep; }
+EMSCRIPTEN_KEEPALIVE double dravik_threshold() { return box.DvThreshold; }
 EMSCRIPTEN_KEEPALIVE void dravik_set_seed(double seed) { SetRandomSeed(box, static_cast<std::uint32_t>(seed)); }
 
 EMSCRIPTEN_KEEPALIVE int dravik_start() { return StartRun(box); }

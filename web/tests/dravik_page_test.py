@@ -10,6 +10,7 @@ import sys
 import tempfile
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from browser import chromium, served_web
@@ -67,9 +68,11 @@ def main():
 
         # A threshold every mean meets lets the model lower p as soon as it may (10001 samples).
         by_id("LogSwitch").click()
-        by_id("MaskEdit3").clear()
+        # Typed over as a user does (the page checks a field when it is left, and an empty dp
+        # is refused).
+        by_id("MaskEdit3").send_keys(Keys.CONTROL, "a")
         by_id("MaskEdit3").send_keys("40")
-        by_id("MaskEdit1").clear()
+        by_id("MaskEdit1").send_keys(Keys.CONTROL, "a")
         by_id("MaskEdit1").send_keys("0.25")  # a decimal point where the default has a comma
         by_id("BtnStart").click()
         wait.until(lambda d: state(d)["logLines"] >= 2)
