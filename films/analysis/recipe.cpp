@@ -9,19 +9,27 @@
 namespace {
 // A recipe is a handful of lines; anything bigger is not a recipe.
 constexpr std::streamsize max_recipe_bytes = 65536;
-constexpr long max_frames = 100000000;
 
-bool count(const std::string& text, long& out)
+// A frame number of a check window: the windows count frames as int.
+bool frame_number(const std::string& text, int& out)
 {
-    char* end = nullptr;
-    errno = 0;
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v > static_cast<unsigned long long>(max_frames)) return false;
-    out = static_cast<long>(v);
+    unsigned long long v = 0;
+    if (!read_whole_number(text.c_str(), INT32_MAX, v)) return false;
+    out = static_cast<int>(v);
     return true;
 }
 }  // namespace
+
+bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out)
+{
+    if (*text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno != 0 || v > max) return false;
+    out = v;
+    return true;
+}
 
 bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error)
 {
@@ -35,22 +43,31 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         for (std::string s; in >> s;) w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string where = file_name + ": line " + std::to_string(number) + ": ";
-        long a = 0, b = 0;
-        if ((w[0] == "seed" || w[0] == "frames") && w.size() == 2 && count(w[1], a)) {
-            if (w[0] == "seed") {
-                r.seed = static_cast<unsigned long>(a);
+        if ((w[0] == "seed" || w[0] == "frames") && w.size() == 2) {
+            const bool seed = w[0] == "seed";
+            const unsigned long long max = seed ? max_seed : max_frames;
+            const unsigned long long min = seed ? 0 : 1;
+            unsigned long long v = 0;
+            if (!read_whole_number(w[1].c_str(), max, v) || v < min) {
+                error = where + w[0] + " " + w[1] + ": not a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max);
+                return false;
+            }
+            if (seed) {
+                r.seed = static_cast<std::uint32_t>(v);
                 has_seed = true;
             } else {
-                r.frames = a;
+                r.frames = static_cast<long long>(v);
                 has_frames = true;
             }
-        } else if ((w[0] == "angles" || w[0] == "loop") && w.size() == 4 && count(w[2], a) && count(w[3], b)) {
+        } else if (int a = 0, b = 0;
+                   (w[0] == "angles" || w[0] == "loop") && w.size() == 4 && frame_number(w[2], a) && frame_number(w[3], b)) {
             if (a >= b) {
                 error = where + "the window's first frame must come before its last";
                 return false;
             }
             const auto kind = w[0] == "angles" ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
-            r.windows.push_back({kind, w[1], {static_cast<int>(a), static_cast<int>(b)}});
+            r.windows.push_back({kind, w[1], {a, b}});
         } else {
             error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\" or \"loop NAME FIRST LAST\"";
             return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,22 @@ struct CheckWindow {
     FrameRange frames;
 };
 
+// The largest seed and frame count, in a recipe as in filmrec's options --seed and --frames.
+inline constexpr unsigned long long max_seed = UINT32_MAX;
+inline constexpr unsigned long long max_frames = INT64_MAX;
+
+// A whole number as a recipe and filmrec's options write it: decimal digits only (no sign, no
+// blank, no exponent), at most `max`. A number too big for `max` is refused, never cut.
+bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out);
+
 // The file "recipe" of a film folder: how to record the film ("seed N", "frames N") and the
 // windows its checks read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
-// from 0, LAST excluded). Blank lines and lines starting with '#' are skipped.
+// from 0, LAST excluded). Blank lines and lines starting with '#' are skipped. Every program
+// that records a film from its recipe reads it here (filmrec, the film page; the launcher
+// through filmrec).
 struct Recipe {
-    unsigned long seed = 0;
-    long frames = 0;
+    std::uint32_t seed = 0;
+    long long frames = 0;
     std::vector<CheckWindow> windows;
 };
 

@@ -19,6 +19,11 @@ TEST(Recipe, ReadsSeedFramesAndWindows)
     EXPECT_EQ(r.windows[0].frames.first, 100);
     EXPECT_EQ(r.windows[0].frames.last, 400);
     EXPECT_EQ(r.windows[1].kind, CheckWindow::Kind::loop);
+
+    // The largest of each, as the options take them.
+    ASSERT_TRUE(parse_recipe("recipe", "seed 4294967295\nframes 9223372036854775807\n", r, error)) << error;
+    EXPECT_EQ(r.seed, 4294967295u);
+    EXPECT_EQ(r.frames, 9223372036854775807LL);
 }
 
 TEST(Recipe, RefusesWhatItCannotUse)
@@ -29,8 +34,15 @@ TEST(Recipe, RefusesWhatItCannotUse)
     } cases[] = {
         {"frames 600\n", "recipe: needs a line \"seed N\" and a line \"frames N\""},
         {"seed 1\n", "needs a line \"seed N\""},
-        {"seed -1\nframes 600\n", "recipe: line 1: expected \"seed N\""},
-        {"seed 1\nframes 6e2\n", "recipe: line 2: expected"},
+        // The numbers follow filmrec's --seed and --frames: too big is refused, never cut.
+        {"seed -1\nframes 600\n", "recipe: line 1: seed -1: not a whole number from 0 to 4294967295"},
+        {"seed 4294967297\nframes 600\n", "recipe: line 1: seed 4294967297: not a whole number from 0 to 4294967295"},
+        {"seed 99999999999999999999\nframes 600\n", "line 1: seed 99999999999999999999: not a whole number"},
+        {"seed +1\nframes 600\n", "line 1: seed +1: not a whole number"},
+        {"seed 1\nframes 6e2\n", "recipe: line 2: frames 6e2: not a whole number from 1 to 9223372036854775807"},
+        {"seed 1\nframes 0\n", "recipe: line 2: frames 0: not a whole number from 1"},
+        {"seed 1\nframes 9223372036854775808\n", "line 2: frames 9223372036854775808: not a whole number"},
+        {"seed 1\nframes 600\nangles warm 0 4294967297\n", "line 3: expected"},
         {"seed 1\nframes 600\nangles warm 400 100\n", "line 3: the window's first frame must come before its last"},
         {"seed 1\nframes 600\nangles warm 100\n", "line 3: expected"},
         {"seed 1\nframes 600\nloop cycle 0 601\n", "recipe: window cycle ends after the last of the 600 frames"},
