@@ -73,6 +73,7 @@ bool simulate_frame(RunState& s)
         accumulate_step(s, shear_angle(s));
         s.sim_time += s.par.dt;
         s.step_count += 1;
+        if (s.after_step) s.after_step(s);
     }
     return end_simulate_frame(s);
 }

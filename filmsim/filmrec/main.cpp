@@ -110,6 +110,18 @@ long long expected_frames(const RunState& s, const Options& o)
 }
 
 RunState state;
+
+// The bar of the recording and where its frame began, for the steps of a long frame.
+ProgressBar* bar_shown = nullptr;
+long long frames_done = 0;
+std::int64_t frame_first_step = 0;
+
+void show_step(const RunState& s)
+{
+    // A clock read every step would cost more than a small crystal's step.
+    if ((s.step_count & 4095) == 0)
+        bar_shown->show_within_frame(frames_done, s.step_count - frame_first_step, s.par.steps_per_frame);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,10 +175,14 @@ int main(int argc, char** argv)
     start_simulation(s, texts);
     s.paused = 0;
     ProgressBar bar(stderr, expected_frames(s, o), o.progress_lines);
+    bar_shown = &bar;
+    s.after_step = show_step;
     std::size_t next_entry = 0;
     bool failed = false;
     long long done = 0;
     for (; o.frames < 0 || done < o.frames; ++done) {
+        frames_done = done;
+        frame_first_step = s.step_count;
         const RecordedFrame recorded = record_frame(s, script, next_entry, done);
         if (recorded == RecordedFrame::quit) break;
         if (recorded == RecordedFrame::failed) {

@@ -11,6 +11,16 @@ EM_JS(int, node_stream_is_terminal, (int fd), {
 });
 #endif
 
+namespace {
+// How often a long frame shows how far it has come.
+constexpr std::chrono::milliseconds within_frame_interval{500};
+
+int percent_of(long long part, long long whole)
+{
+    return static_cast<int>(static_cast<double>(part) / static_cast<double>(whole) * 100);
+}
+}  // namespace
+
 bool is_terminal(std::FILE* stream)
 {
 #ifdef __EMSCRIPTEN__
@@ -22,24 +32,43 @@ bool is_terminal(std::FILE* stream)
 
 ProgressBar::ProgressBar(std::FILE* out, long long total, bool lines)
     : out_(out), total_(total),
-      kind_(total <= 0 ? Kind::none : is_terminal(out) ? Kind::bar : lines ? Kind::lines : Kind::none)
+      kind_(total <= 0 ? Kind::none : is_terminal(out) ? Kind::bar : lines ? Kind::lines : Kind::none),
+      last_shown_(std::chrono::steady_clock::now())
 {
 }
 
 void ProgressBar::show(long long done)
 {
     if (kind_ == Kind::none) return;
-    const int percent = static_cast<int>(static_cast<double>(done) / static_cast<double>(total_) * 100);
+    const int percent = percent_of(done, total_);
+    last_shown_ = std::chrono::steady_clock::now();
     if (percent == last_percent_) return;
     last_percent_ = percent;
+    draw(done, percent, "");
+}
+
+void ProgressBar::show_within_frame(long long done, long long step, long long steps)
+{
+    if (kind_ == Kind::none) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_shown_ < within_frame_interval) return;
+    last_shown_ = now;
+    char within[64];
+    std::snprintf(within, sizeof within, ", %d%% of frame %lld", percent_of(step, steps), done + 1);
+    draw(done, percent_of(done, total_), within);
+}
+
+void ProgressBar::draw(long long done, int percent, const char* within)
+{
     if (kind_ == Kind::lines) {
-        std::fprintf(out_, "progress: %lld of %lld frames\n", done, total_);
+        std::fprintf(out_, "progress: %lld of %lld frames%s\n", done, total_, within);
     } else {
         constexpr int width = 40;
         char bar[width + 1];
         for (int i = 0; i < width; ++i) bar[i] = i < percent * width / 100 ? '#' : '.';
         bar[width] = '\0';
-        std::fprintf(out_, "\r[%s] %3d%% (%lld of %lld frames)", bar, percent, done, total_);
+        // Padded, so that a shorter line covers a longer one before it.
+        std::fprintf(out_, "\r[%s] %3d%% (%lld of %lld frames%s)%-20s", bar, percent, done, total_, within, "");
     }
     std::fflush(out_);
 }

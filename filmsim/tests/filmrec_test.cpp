@@ -323,6 +323,20 @@ TEST(Filmrec, ProgressLinesForAProgramThatShowsThem)
               "progress: 1 of 4 frames\nprogress: 2 of 4 frames\nprogress: 3 of 4 frames\nprogress: 4 of 4 frames\n");
 }
 
+TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
+{
+    // Ten million steps of six atoms take seconds: the progress goes on within the frame.
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1, 10000000, 0));
+    ASSERT_EQ(filmrec(dir, "--frames 1 --seed 1 --progress-lines"), 0) << dir.read("err.txt");
+    const std::string err = dir.read("err.txt");
+    EXPECT_EQ(err.rfind("progress: 0 of 1 frames, ", 0), 0u) << err;
+    EXPECT_NE(err.find("% of frame 1\n"), std::string::npos) << err;
+    const std::string last = "progress: 1 of 1 frames\n";
+    ASSERT_GT(err.size(), last.size());
+    EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
+}
+
 namespace fs = std::filesystem;
 
 // An installed suite inside `dir`: the recorder in prefix/bin and the film "marlo" (the test
