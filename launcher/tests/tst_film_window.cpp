@@ -86,6 +86,23 @@ QStringList FilesStartingWith(const QString& directory, const QString& prefix)
     return QDir(directory).entryList({prefix + '*'}, QDir::Files);
 }
 
+// Lets the stand-in build started in `folder` end, and waits until it has.
+void ReleaseBuild(const QString& folder)
+{
+    WriteFile(folder + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+}
+
+// Notes the texts of every message box and answers it with OK.
+ModalHandler<QMessageBox>* NoteAndAnswerOk(QList<Shown>& seen)
+{
+    return new ModalHandler<QMessageBox>([&seen](QMessageBox& box) {
+        seen.append({box.windowTitle(), box.text(), box.informativeText()});
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
+
 QStringList Lines(const QString& path)
 {
     QFile file(path);
@@ -339,8 +356,7 @@ void Form1Test::playStartsBuildInItsFolder()
     }
     QVERIFY(!QFile::exists(work.filePath("pwned")));
 
-    WriteFile(filmFolder + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(filmFolder, "finished.").size(), 1);
+    ReleaseBuild(filmFolder);
 }
 
 void Form1Test::playTwiceRunsTwoInstances()
@@ -459,11 +475,7 @@ void Form1Test::playSaysWhyAFilmCannotStart()
     form.show();
 
     QList<Shown> seen;
-    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
-        seen.append({box.windowTitle(), box.text(), box.informativeText()});
-        box.button(QMessageBox::Ok)->click();
-        return true;
-    });
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
     form.findChild<QPushButton*>(button)->click();
 
     QCOMPARE(seen.size(), 1);
@@ -487,8 +499,7 @@ void Form1Test::simulatingFolderNeedsNoFilm()
     form.findChild<QPushButton*>("Button1")->click();
 
     QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 1);
-    WriteFile(work.filePath("tovik/release"), {});
-    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 1);
+    ReleaseBuild(work.filePath("tovik"));
 }
 
 void Form1Test::emptyFilmPlays_data()
@@ -539,8 +550,7 @@ void Form1Test::emptyFilmPlays()
     const QString folder = work.filePath("marlo");
     if (started) {
         QTRY_COMPARE(FilesStartingWith(folder, "started.").size(), 1);
-        WriteFile(folder + "/release", {});
-        QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+        ReleaseBuild(folder);
     } else {
         QTest::qWait(300);
         QVERIFY(FilesStartingWith(folder, "started.").isEmpty());
@@ -709,8 +719,7 @@ void Form1Test::recordsAMissingFilmThenPlaysIt()
     QVERIFY(Scratch(dir).isEmpty());
     // Then the film plays.
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
-    WriteFile(dir.filePath("marlo/release"), {});
-    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+    ReleaseBuild(dir.filePath("marlo"));
 }
 
 namespace {
@@ -764,8 +773,7 @@ void Form1Test::userFilmStandsInOnlyForAFolderNotOurs()
     QCOMPARE(Lines(playing + '/' + FilesStartingWith(playing, "started.").first()),
              (QStringList{QDir(playing).canonicalPath(), "0"}));
     QVERIFY(FilesStartingWith(other, "started.").isEmpty());
-    WriteFile(playing + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(playing, "finished.").size(), 1);
+    ReleaseBuild(playing);
     MakeOurs(dir.filePath("tovik"));
 }
 
@@ -782,11 +790,7 @@ void Form1Test::userFilmIsCheckedAsTheFolderIs()
     form.show();
 
     QList<Shown> seen;
-    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
-        seen.append({box.windowTitle(), box.text(), box.informativeText()});
-        box.button(QMessageBox::Ok)->click();
-        return true;
-    });
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
     form.findChild<QPushButton*>("Button1")->click();
 
     QCOMPARE(seen.size(), 1);
@@ -838,8 +842,7 @@ void Form1Test::recordsIntoTheUserFolderWhenTheFolderIsNotOurs()
     QVERIFY(QDir(user).entryList({".recording-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
     // Then it plays there with the folder's build.
     QTRY_COMPARE(FilesStartingWith(user, "started.").size(), 1);
-    WriteFile(user + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(user, "finished.").size(), 1);
+    ReleaseBuild(user);
     MakeOurs(dir.filePath("marlo"));
 }
 
@@ -920,8 +923,7 @@ void Form1Test::recordingKeepsALockedScratchFolder()
     QCOMPARE(Scratch(dir), QStringList{".recording-Live01"});
     ::close(live);
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
-    WriteFile(dir.filePath("marlo/release"), {});
-    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+    ReleaseBuild(dir.filePath("marlo"));
 }
 
 void Form1Test::buildThatStopsSaysWhy_data()
@@ -963,11 +965,7 @@ void Form1Test::buildThatStopsSaysWhy()
     TForm1 form;
     form.show();
     QList<Shown> seen;
-    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
-        seen.append({box.windowTitle(), box.text(), box.informativeText()});
-        box.button(QMessageBox::Ok)->click();
-        return true;
-    });
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
     form.findChild<QPushButton*>("Button1")->click();
 
     if (advice.isEmpty()) {
@@ -1007,8 +1005,7 @@ void Form1Test::installedFilmsStandInForTheFoldersNotHere()
         QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
         QVERIFY(FilesStartingWith(installed.filePath("marlo"), "started.").isEmpty());
         for (const QString& folder : {installed.filePath("tovik"), dir.filePath("marlo")}) {
-            WriteFile(folder + "/release", {});
-            QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+            ReleaseBuild(folder);
         }
     }
     // Started where no film folder is, it works in the installed film folder.
