@@ -31,7 +31,8 @@ bool read_whole_number(const char* text, unsigned long long max, unsigned long l
     return true;
 }
 
-bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error)
+bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error,
+                  RecipeUse use)
 {
     Recipe r;
     bool has_seed = false, has_frames = false;
@@ -78,7 +79,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         return false;
     }
     for (const CheckWindow& w : r.windows)
-        if (w.frames.last > r.frames) {
+        if (use == RecipeUse::checks && w.frames.last > r.frames) {
             error = file_name + ": window " + w.name + " ends after the last of the " + std::to_string(r.frames) +
                     " frames";
             return false;
@@ -87,7 +88,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
     return true;
 }
 
-bool read_recipe(const std::string& file_name, Recipe& out, std::string& error)
+bool read_recipe(const std::string& file_name, Recipe& out, std::string& error, RecipeUse use)
 {
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
@@ -101,5 +102,5 @@ bool read_recipe(const std::string& file_name, Recipe& out, std::string& error)
         error = file_name + ": is too big for a recipe";
         return false;
     }
-    return parse_recipe(file_name, text, out, error);
+    return parse_recipe(file_name, text, out, error, use);
 }

@@ -32,5 +32,11 @@ struct Recipe {
     std::vector<CheckWindow> windows;
 };
 
-bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error);
-bool read_recipe(const std::string& file_name, Recipe& out, std::string& error);
+// Who reads it: the film's checks, for which every window must lie within the frames; or a
+// recorder, which takes the seed and the frames and leaves the windows to the checks (a user
+// may record fewer frames than the prepared film's checks look at).
+enum class RecipeUse { checks, recording };
+
+bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error,
+                  RecipeUse use = RecipeUse::checks);
+bool read_recipe(const std::string& file_name, Recipe& out, std::string& error, RecipeUse use = RecipeUse::checks);

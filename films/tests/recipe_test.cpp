@@ -20,6 +20,12 @@ TEST(Recipe, ReadsSeedFramesAndWindows)
     EXPECT_EQ(r.windows[0].frames.last, 400);
     EXPECT_EQ(r.windows[1].kind, CheckWindow::Kind::loop);
 
+    // A recording takes fewer frames than the checks' windows look at; the checks do not.
+    ASSERT_TRUE(parse_recipe("recipe", "seed 1\nframes 40\nangles warm 100 400\n", r, error, RecipeUse::recording))
+        << error;
+    EXPECT_EQ(r.frames, 40);
+    EXPECT_FALSE(parse_recipe("recipe", "seed 1\nframes 40\nangles warm 100 400\n", r, error));
+
     // The largest of each, as the options take them.
     ASSERT_TRUE(parse_recipe("recipe", "seed 4294967295\nframes 9223372036854775807\n", r, error)) << error;
     EXPECT_EQ(r.seed, 4294967295u);

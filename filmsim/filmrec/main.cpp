@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     if (!o.recipe.empty()) {
         Recipe recipe;
-        if (!read_recipe(o.recipe, recipe, error)) {
+        if (!read_recipe(o.recipe, recipe, error, RecipeUse::recording)) {
             std::fprintf(stderr, "filmrec: %s\n", error.c_str());
             return 1;
         }

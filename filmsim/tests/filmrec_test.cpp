@@ -458,7 +458,7 @@ TEST(FilmrecFilm, LocksItsScratchFolderCleansUpOnSignalsAndRemovesStaleOnes)
     fs::create_directory(target / ".recording-live01");
     const int live = ::open((target / ".recording-live01").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
-    dir.write("mine/recipe", "seed 5\nframes 4\n");
+    dir.write("mine/recipe", "seed 5\nframes 4\nangles warm 100 400\n");
     EXPECT_EQ(shell(dir, "'" + program + "' --film marlo --into mine"), 0) << dir.read("err.txt");
     EXPECT_EQ(count_lines(dir.read("mine/energie.dat")), 4) << "the user's recipe";
     EXPECT_EQ(count_entries(target, ".recording-"), 1);
