@@ -1,5 +1,7 @@
 #include "recipe.hpp"
 
+#include "text_scanner.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +52,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
             const unsigned long long min = seed ? 0 : 1;
             unsigned long long v = 0;
             if (!read_whole_number(w[1].c_str(), max, v) || v < min) {
-                error = where + w[0] + " " + w[1] + ": not a whole number from " + std::to_string(min) + " to " +
+                error = where + w[0] + " " + escaped(w[1]) + ": not a whole number from " + std::to_string(min) + " to " +
                         std::to_string(max);
                 return false;
             }
@@ -80,7 +82,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
     }
     for (const CheckWindow& w : r.windows)
         if (use == RecipeUse::checks && w.frames.last > r.frames) {
-            error = file_name + ": window " + w.name + " ends after the last of the " + std::to_string(r.frames) +
+            error = file_name + ": window " + escaped(w.name) + " ends after the last of the " + std::to_string(r.frames) +
                     " frames";
             return false;
         }
@@ -90,6 +92,11 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
 
 bool read_recipe(const std::string& file_name, Recipe& out, std::string& error, RecipeUse use)
 {
+    // Only a regular file: a FIFO would hang the reader, a device feed it for ever.
+    if (const std::string problem = input_file_problem(file_name.c_str()); !problem.empty()) {
+        error = file_name + ": " + problem;
+        return false;
+    }
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
         error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";

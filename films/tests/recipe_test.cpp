@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "recipe.hpp"
 #include "temp_dir.hpp"
 
@@ -49,6 +51,8 @@ TEST(Recipe, RefusesWhatItCannotUse)
         {"seed 1\nframes 0\n", "recipe: line 2: frames 0: not a whole number from 1"},
         {"seed 1\nframes 9223372036854775808\n", "line 2: frames 9223372036854775808: not a whole number"},
         {"seed 1\nframes 600\nangles warm 0 4294967297\n", "line 3: expected"},
+        // What the file holds comes out escaped, never as a terminal's control sequence.
+        {"seed \x01\x1b[2J\nframes 3\n", "recipe: line 1: seed \\x01\\x1B[2J: not a whole number"},
         {"seed 1\nframes 600\nangles warm 400 100\n", "line 3: the window's first frame must come before its last"},
         {"seed 1\nframes 600\nangles warm 100\n", "line 3: expected"},
         {"seed 1\nframes 600\nloop cycle 0 601\n", "recipe: window cycle ends after the last of the 600 frames"},
@@ -75,5 +79,9 @@ TEST(Recipe, ReadsAFileAndNamesAMissingOne)
     dir.write("recipe", std::string(70000, '#'));
     EXPECT_FALSE(read_recipe(dir.path() + "/recipe", r, error));
     EXPECT_NE(error.find("is too big for a recipe"), std::string::npos) << error;
+    // Not a file at all: refused without waiting on it.
+    ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(read_recipe(dir.path() + "/fifo", r, error));
+    EXPECT_NE(error.find("/fifo: is a FIFO, not a regular file"), std::string::npos) << error;
 }
 }  // namespace
