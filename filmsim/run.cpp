@@ -88,6 +88,7 @@ FramePart simulate_frame(RunState& s, std::int64_t most_steps)
         s.sim_time += s.par.dt;
         s.step_count += 1;
         s.frame_steps_done += 1;
+        if (s.after_step) s.after_step(s);
     }
     if (s.frame_steps_done < s.par.steps_per_frame) return FramePart::more;
     s.frame_steps_done = 0;

@@ -210,4 +210,7 @@ struct RunState {
     double nl;
     RandomState random;
     FrameStart frame_start;
+    // Called after each step of a simulate frame when set, for a caller that shows how far a
+    // long frame has come; it only looks.
+    void (*after_step)(const RunState&) = nullptr;
 };

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -27,37 +29,63 @@ QByteArray ReadResource(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Counts the lines of a growing file: one line of "energie.dat" per recorded frame.
-class LineCounter {
+// The lines of a record: one line of "energie.dat" per recorded frame.
+long long CountLines(const QString& path)
+{
+    QFile file(path);
+    long long lines = 0;
+    if (file.open(QIODevice::ReadOnly))
+        while (!file.atEnd())
+            lines += file.read(1 << 16).count('\n');
+    return lines;
+}
+
+constexpr char ProgressPrefix[] = "progress: ";
+
+// The recorder's last words on its error channel besides its progress, for the message box.
+QString LastLine(const QByteArray& output)
+{
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (!line->startsWith(ProgressPrefix))
+            return QString::fromLocal8Bit(line->trimmed());
+    return {};
+}
+
+// The recorder's progress lines "progress: DONE of TOTAL frames" in its growing log.
+class ProgressReader {
 public:
-    explicit LineCounter(QString path)
+    explicit ProgressReader(QString path)
         : path_(std::move(path))
     {
     }
 
-    long Update()
+    void Update()
     {
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly) || !file.seek(read_))
-            return lines_;
-        const QByteArray fresh = file.readAll();
-        read_ += fresh.size();
-        lines_ += fresh.count('\n');
-        return lines_;
+            return;
+        pending_ += file.readAll();
+        read_ = file.pos();
+        qsizetype end;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            const QByteArray line = pending_.left(end);
+            pending_.remove(0, end + 1);
+            const QList<QByteArray> words = line.split(' ');
+            if (line.startsWith(ProgressPrefix) && words.size() == 5 && words[2] == "of") {
+                done = words[1].toLongLong();
+                total = words[3].toLongLong();
+            }
+        }
     }
+
+    long long done = 0, total = 0;  // 0 of 0 until the recorder said
 
 private:
     QString path_;
     qint64 read_ = 0;
-    long lines_ = 0;
+    QByteArray pending_;
 };
-
-// The recorder's last words on its error channel, for the message box.
-QString LastLine(const QByteArray& output)
-{
-    const QList<QByteArray> lines = output.trimmed().split('\n');
-    return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
-}
 
 // The recording's scratch folder is locked while its launcher lives: one whose lock is free was
 // left by a launcher that was killed, and goes at the next recording.
@@ -144,27 +172,15 @@ QString PutRecordsInPlace(const QDir& folder, const QTemporaryDir& scratch, cons
 
 }  // namespace
 
-std::optional<FilmRecipe> BuiltInRecipe(const QString& directory)
+std::optional<FilmRecipe> RecipeFor(const QString& film, const QString& folder)
 {
-    const QString base = QStringLiteral(":/recipes/") + directory;
-    FilmRecipe recipe;
-    recipe.script = ReadResource(base + QStringLiteral("/script.txt"));
-    bool seedRead = false;
-    for (const QByteArray& line : ReadResource(base + QStringLiteral("/recipe")).split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() != 2)
-            continue;
-        bool ok = false;
-        if (words[0] == "seed") {
-            recipe.seed = words[1].toUInt(&ok);
-            seedRead = ok;
-        } else if (words[0] == "frames") {
-            recipe.frames = words[1].toLong(&ok);
-            if (!ok)
-                recipe.frames = 0;
-        }
-    }
-    if (recipe.script.isEmpty() || !seedRead || recipe.frames <= 0)
+    const QDir own(folder);
+    if (own.exists(QStringLiteral("recipe")) && own.exists(QStringLiteral("script.txt")))
+        return FilmRecipe{ReadResource(own.filePath(QStringLiteral("recipe"))),
+                          ReadResource(own.filePath(QStringLiteral("script.txt")))};
+    const QString base = QStringLiteral(":/recipes/") + film;
+    FilmRecipe recipe{ReadResource(base + QStringLiteral("/recipe")), ReadResource(base + QStringLiteral("/script.txt"))};
+    if (recipe.recipe.isEmpty() || recipe.script.isEmpty())
         return std::nullopt;
     return recipe;
 }
@@ -198,16 +214,19 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
         if (!records.contains(input) && !QFile::copy(folder.filePath(input), scratch.filePath(input)))
             return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be copied for the recording.").arg(folder.filePath(input))};
     }
+    // The recipe and script go with the recording, so that it follows them as they were when it began.
     QFile script(scratch.filePath(QStringLiteral("script.txt")));
-    if (!script.open(QIODevice::WriteOnly) || script.write(recipe.script) != recipe.script.size() || !script.flush())
-        return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be written.").arg(script.fileName())};
-    script.close();
+    QFile recipeFile(scratch.filePath(QStringLiteral("recipe")));
+    for (auto [file, text] : {std::pair{&script, &recipe.script}, std::pair{&recipeFile, &recipe.recipe}}) {
+        if (!file->open(QIODevice::WriteOnly) || file->write(*text) != text->size() || !file->flush())
+            return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be written.").arg(file->fileName())};
+        file->close();
+    }
 
     QProcess process;
     process.setProgram(recorder);
-    process.setArguments({QStringLiteral("--dir"), scratch.path(), QStringLiteral("--seed"), QString::number(recipe.seed),
-                          QStringLiteral("--frames"), QString::number(recipe.frames), QStringLiteral("--script"),
-                          script.fileName()});
+    process.setArguments({QStringLiteral("--dir"), scratch.path(), QStringLiteral("--recipe"), recipeFile.fileName(),
+                          QStringLiteral("--script"), script.fileName(), QStringLiteral("--progress-lines")});
     process.setStandardOutputFile(QProcess::nullDevice());
     // The recorder ends with the launcher: killed, the launcher cannot stop it any other way.
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -215,21 +234,28 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     const QString log = scratch.filePath(QStringLiteral("filmrec.log"));
     process.setStandardErrorFile(log);
 
-    QProgressDialog progress(QStringLiteral("Recording film %1 ...").arg(folder.dirName()), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(recipe.frames), parent);
+    // Busy until the recorder has read the recipe and says how many frames it records.
+    QProgressDialog progress(QStringLiteral("Recording film %1 ...").arg(folder.dirName()), QStringLiteral("Cancel"), 0, 0,
+                             parent);
     progress.setWindowTitle(QStringLiteral("Recording"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
 
-    LineCounter frames(scratch.filePath(QStringLiteral("energie.dat")));
+    ProgressReader said(log);
     QTimer poll;
     QEventLoop loop;
     bool cancelled = false;
     QObject::connect(&poll, &QTimer::timeout, &progress, [&] {
+        said.Update();
+        if (said.total <= 0)
+            return;
+        // A dialog counts in int; a longer recording is shown in proportion.
+        const double scale = std::min(1.0, double(INT_MAX) / double(said.total));
+        progress.setMaximum(int(double(said.total) * scale));
         // The last step shows only when the recording is complete.
-        progress.setValue(static_cast<int>(std::min(frames.Update(), recipe.frames - 1)));
+        progress.setValue(int(double(std::min(said.done, said.total - 1)) * scale));
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
         cancelled = true;
@@ -255,10 +281,12 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {RecordingResult::Failed,
                 QStringLiteral("filmrec stopped: %1").arg(LastLine(ReadResource(log)))};
-    if (const long done = frames.Update(); done != recipe.frames)
-        return {RecordingResult::Failed, QStringLiteral("filmrec ended after %1 of %2 frames.").arg(done).arg(recipe.frames)};
+    said.Update();
+    if (const long long done = CountLines(scratch.filePath(QStringLiteral("energie.dat")));
+        said.total <= 0 || done != said.total)
+        return {RecordingResult::Failed, QStringLiteral("filmrec ended after %1 of %2 frames.").arg(done).arg(said.total)};
     if (const QString problem = PutRecordsInPlace(folder, scratch, records); !problem.isEmpty())
         return {RecordingResult::Failed, problem};
-    progress.setValue(static_cast<int>(recipe.frames));
+    progress.setValue(progress.maximum());
     return {RecordingResult::Recorded, {}};
 }

@@ -2,13 +2,13 @@
 
 #include "film_boxes.h"
 #include "film_recording.h"
-#include "film_start.h"
 #include "program_look.h"
 #include "user_films.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent)
     CreateMainMenu();
     // F1 beside the menu item, which itself carries no shortcut.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TForm1::Contens1Click);
-    StartCollectingEndedFilms(this);
+    connect(&Builds, &FilmBuilds::BuildFailed, this, &TForm1::ShowBuildFailure);
 
     // The client area is fixed; the window grows only by the menu bar and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -112,20 +112,22 @@ void TForm1::Button3Click() { PlayFilm(QStringLiteral("sadrel")); }
 void TForm1::Button4Click() { PlayFilm(QStringLiteral("pembly")); }
 void TForm1::Button5Click() { PlayFilm(QStringLiteral("quenby")); }
 
-void TForm1::PlayFilm(const QString& directory)
+void TForm1::PlayFilm(const QString& film)
 {
-    // A film the user recorded again plays in place of the one beside the build.
-    FilmStartResult result = UserFilmRecorded(directory) ? StartUserFilm(directory) : StartFilmBuild(directory);
+    const QString folder = FilmFolder(film);
+    // A film the user recorded again stands in for the film of a folder the user may not write.
+    const QString runFolder = RecordsIntoUserFolder(folder) && UserFilmRecorded(film) ? UserFilmFolder(film) : folder;
+    FilmStartResult result = Builds.Start(film, runFolder);
     if (result.outcome == FilmStart::FilmEmpty) {
-        if (OfferRecording(directory, RecordingOffer::EmptyFilm))
+        if (OfferRecording(film, folder, RecordingOffer::EmptyFilm))
             return;
-        result = StartFilmBuild(directory, true);
+        result = Builds.Start(film, runFolder, true);
     }
     if (result.outcome == FilmStart::Started)
         return;
 
-    const QString program = FilmProgramFile(directory);
-    const QString here = QDir::currentPath();
+    const QString program = FilmProgramFile(film);
+    const QString here = QFileInfo(folder).absolutePath();
     QString caption = QStringLiteral("Error");
     QString text;
     QString advice;
@@ -135,17 +137,17 @@ void TForm1::PlayFilm(const QString& directory)
         advice = QStringLiteral("Film %1 cannot be played: its program \"%2\" is not in %3.\n\n"
                                 "Build the suite and lay out the films with \"bash scripts/run.sh\" in the "
                                 "suite's folder; it starts the launcher in the folder of the films.")
-                     .arg(directory, program, here);
+                     .arg(film, program, here);
         break;
     case FilmStart::ProgramNotRunnable:
-        text = QStringLiteral("Film %1 cannot be started.").arg(directory);
+        text = QStringLiteral("Film %1 cannot be started.").arg(film);
         advice = QStringLiteral("Its program \"%1\" in %2 is not executable.\n\n"
                                 "Build it again with \"bash scripts/run.sh\" in the suite's folder, "
                                 "or make it executable with \"chmod +x %1\".")
                      .arg(program, here);
         break;
     case FilmStart::ParametersRefused:
-        text = QStringLiteral("Film %1 cannot be started.").arg(directory);
+        text = QStringLiteral("Film %1 cannot be started.").arg(film);
         advice = QStringLiteral("Its build would stop at once: %1\n\n"
                                 "After the two label words of its ninth group, \"parameter.dat\" holds the "
                                 "run mode: 1 simulates, any other whole number plays \"film.dat\" back. "
@@ -153,18 +155,18 @@ void TForm1::PlayFilm(const QString& directory)
                      .arg(result.detail);
         break;
     case FilmStart::NotRecorded:
-        if (OfferRecording(directory, RecordingOffer::NoFilm))
+        if (OfferRecording(film, folder, RecordingOffer::NoFilm))
             return;
         caption = QStringLiteral("Film not recorded");
-        text = QStringLiteral("Film %1 has not been recorded yet.").arg(directory);
+        text = QStringLiteral("Film %1 has not been recorded yet.").arg(film);
         advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
                                 "\"filmrec --film %2\" records it into your own film folder, where Play "
                                 "finds it; in the suite's source folder \"bash scripts/run.sh\" records "
                                 "every missing film. See Help > Contents, \"Recording a film\".")
-                     .arg(QDir(directory).absolutePath(), directory);
+                     .arg(QDir(runFolder).absolutePath(), film);
         break;
     case FilmStart::StartFailed:
-        text = QStringLiteral("Film %1 could not be started.").arg(directory);
+        text = QStringLiteral("Film %1 could not be started.").arg(film);
         advice = QStringLiteral("Starting \"%1\" in %2 failed: %3\n\n"
                                 "Build it again with \"bash scripts/run.sh\" in the suite's folder.")
                      .arg(program, here, result.detail);
@@ -179,35 +181,49 @@ void TForm1::PlayFilm(const QString& directory)
     message.exec();
 }
 
-bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
+void TForm1::ShowBuildFailure(const QString& film, const QString& runFolder, const QString& reason)
 {
-    const std::optional<FilmRecipe> recipe = BuiltInRecipe(directory);
-    if (recorderProgram.isEmpty() || !recipe)
+    // Not modal in its own loop: the builds go on being watched, and other films can be played.
+    auto* message = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Error"),
+                                    QStringLiteral("Film %1 stopped.").arg(film), QMessageBox::Ok, this);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->setInformativeText(QStringLiteral("Its build in %1 ended with this message:\n\n%2\n\n"
+                                               "Mend what it names, then press Play again. See Help > Contents, "
+                                               "\"Files of a film folder\".")
+                                    .arg(QDir(runFolder).absolutePath(), reason));
+    message->setStyleSheet(WideMessage);
+    message->open();
+}
+
+bool TForm1::OfferRecording(const QString& film, const QString& folder, RecordingOffer offer)
+{
+    if (recorderProgram.isEmpty() || !RecipeFor(film, folder))
         return false;
 
     // A folder that is not ours (the installed one) keeps its state; the film goes to the
     // user's own folder instead, where Play finds it from then on.
-    const bool intoUserFolder = RecordsIntoUserFolder(directory);
-    const QString into =
-        intoUserFolder ? QStringLiteral(" into your own folder %1").arg(UserFilmFolder(directory)) : QString();
-    const QString folder = QDir(directory).absolutePath();
-    const QString recordTime = QStringLiteral("runs the simulation of its %1 frames, which takes from a few "
-                                              "seconds to a minute.")
-                                   .arg(recipe->frames);
+    const bool intoUserFolder = RecordsIntoUserFolder(folder);
+    const QString target = intoUserFolder ? UserFilmFolder(film) : folder;
+    const QString into = intoUserFolder && !target.isEmpty()
+        ? QStringLiteral(" into your own folder %1").arg(target)
+        : QString();
+    const QString absoluteFolder = QDir(folder).absolutePath();
+    const QString recordTime = QStringLiteral("runs the simulation its recipe describes, which takes from a few "
+                                              "seconds to a minute.");
     QMessageBox question(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel, this);
     QPushButton* play = nullptr;
     if (offer == RecordingOffer::NoFilm) {
         question.setWindowTitle(QStringLiteral("Film not recorded"));
-        question.setText(QStringLiteral("Film %1 has not been recorded yet.").arg(directory));
+        question.setText(QStringLiteral("Film %1 has not been recorded yet.").arg(film));
         question.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\nRecord it now%3? That %2")
-                                        .arg(folder, recordTime, into));
+                                        .arg(absoluteFolder, recordTime, into));
     } else {
         question.setWindowTitle(QStringLiteral("Film empty"));
-        question.setText(QStringLiteral("Film %1 holds no frames.").arg(directory));
+        question.setText(QStringLiteral("Film %1 holds no frames.").arg(film));
         question.setInformativeText(QStringLiteral("Its \"film.dat\" in %1 is empty, as a recording stopped at "
                                                    "its start leaves it.\n\nPlay shows the crystal at rest, "
                                                    "paused. Record%3 %2")
-                                        .arg(folder, recordTime, into));
+                                        .arg(absoluteFolder, recordTime, into));
         play = question.addButton(QStringLiteral("Play"), QMessageBox::AcceptRole);
     }
     question.setStyleSheet(WideMessage);
@@ -220,15 +236,19 @@ bool TForm1::OfferRecording(const QString& directory, RecordingOffer offer)
         return true;
 
     RecordingResult result{RecordingResult::Recorded, {}};
-    if (intoUserFolder && !PrepareUserFilmFolder(directory, result.reason))
+    if (intoUserFolder && !PrepareUserFilmFolder(film, folder, result.reason)) {
         result.outcome = RecordingResult::Failed;
-    else
-        result = RecordFilm(intoUserFolder ? UserFilmFolder(directory) : directory, *recipe, recorderProgram, this);
+    } else {
+        // The user's folder may hold a recipe and script of the user's own, which the recording follows.
+        const std::optional<FilmRecipe> recipe = RecipeFor(film, target);
+        result = recipe ? RecordFilm(target, *recipe, recorderProgram, this)
+                        : RecordingResult{RecordingResult::Failed, QStringLiteral("Film %1 has no recipe.").arg(film)};
+    }
     if (result.outcome == RecordingResult::Recorded) {
-        PlayFilm(directory);
+        PlayFilm(film);
     } else if (result.outcome == RecordingResult::Failed) {
         QMessageBox failed(QMessageBox::NoIcon, QStringLiteral("Error"),
-                           QStringLiteral("Film %1 could not be recorded.").arg(directory), QMessageBox::Ok, this);
+                           QStringLiteral("Film %1 could not be recorded.").arg(film), QMessageBox::Ok, this);
         failed.setInformativeText(result.reason);
         failed.setStyleSheet(WideMessage);
         failed.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film_start.h"
 #include "help_window.h"
 #include "info_box.h"
 
@@ -29,13 +30,16 @@ private:
     void CreateFilmBoxes(QWidget* client);
     void CreateKeyHints(QWidget* client);
     void CreateMainMenu();
-    void PlayFilm(const QString& directory);
+    void PlayFilm(const QString& film);
     enum class RecordingOffer { NoFilm, EmptyFilm };
-    // For a film without frames: offers to record it and plays it once recorded; for an empty
-    // film also to play it as it is. False when there is no recorder or recipe to offer, or
-    // when Play was chosen: the caller then goes on as without the offer.
-    bool OfferRecording(const QString& directory, RecordingOffer offer);
+    // For a film without frames in its folder `folder`: offers to record it and plays it once
+    // recorded; for an empty film also to play it as it is. False when there is no recorder or
+    // recipe to offer, or when Play was chosen: the caller then goes on as without the offer.
+    bool OfferRecording(const QString& film, const QString& folder, RecordingOffer offer);
+    // Says which film's build stopped with a failure and what it said.
+    void ShowBuildFailure(const QString& film, const QString& runFolder, const QString& reason);
 
+    FilmBuilds Builds;
     TFrmInfoBox FrmInfoBox;
     HelpWindow Help{this};
     QString recorderProgram;

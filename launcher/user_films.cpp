@@ -3,84 +3,51 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-const QStringList FilmNames{"quenby", "tovik", "marlo", "sadrel", "pembly"};
-
-// How often ended builds are collected: a zombie costs nothing but a process-table entry.
-constexpr int CollectIntervalMs = 1000;
-
-// Ended children of the launcher whose program is a film build, from the process table.
-void CollectEndedFilms()
+QString UserFilmFolder(const QString& film)
 {
-    const QString self = QString::number(getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const pid_t pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ...": the name may hold blanks, so it ends at the last ')'.
-        const QByteArray line = stat.readLine(512);
-        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-        if (open < 0 || close < open)
-            continue;
-        const QString name = QString::fromLocal8Bit(line.mid(open + 1, close - open - 1));
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() >= 2 && rest[0] == "Z" && rest[1] == self.toLatin1() && FilmNames.contains(name))
-            waitpid(pid, nullptr, WNOHANG);
+    // A relative XDG_DATA_HOME is to be ignored; it would name a different folder in every
+    // program's working directory.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(data)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!QDir::isAbsolutePath(home))
+            return {};
+        data = home + QStringLiteral("/.local/share");
     }
+    return data + QStringLiteral("/md2d-suite/films/") + film;
 }
 
-}  // namespace
-
-QString UserFilmFolder(const QString& directory)
+bool UserFilmRecorded(const QString& film)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/md2d-suite/films/")
-        + directory;
+    const QString folder = UserFilmFolder(film);
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo recorded(folder + QStringLiteral("/film.dat"));
+    return recorded.isFile() && recorded.size() > 0;
 }
 
-bool UserFilmRecorded(const QString& directory)
-{
-    const QFileInfo film(UserFilmFolder(directory) + QStringLiteral("/film.dat"));
-    return film.isFile() && film.size() > 0;
-}
-
-FilmStartResult StartUserFilm(const QString& directory)
-{
-    const QFileInfo program(FilmProgramFile(directory));
-    if (!program.isFile())
-        return {FilmStart::ProgramMissing, {}};
-    if (!program.isExecutable())
-        return {FilmStart::ProgramNotRunnable, {}};
-    QProcess process;
-    process.setProgram(program.absoluteFilePath());
-    process.setWorkingDirectory(UserFilmFolder(directory));
-    if (!process.startDetached())
-        return {FilmStart::StartFailed, process.errorString()};
-    return {FilmStart::Started, {}};
-}
-
-bool RecordsIntoUserFolder(const QString& directory)
+bool RecordsIntoUserFolder(const QString& folder)
 {
     // Someone else's folder stays as it is even when the permissions would let us write.
-    const QFileInfo folder(directory);
-    return !folder.isWritable() || folder.ownerId() != getuid();
+    const QFileInfo info(folder);
+    return !info.isWritable() || info.ownerId() != getuid();
 }
 
-bool PrepareUserFilmFolder(const QString& directory, QString& reason)
+bool PrepareUserFilmFolder(const QString& film, const QString& folder, QString& reason)
 {
-    const QDir source(directory);
-    const QDir target(UserFilmFolder(directory));
+    const QDir source(folder);
+    const QString targetPath = UserFilmFolder(film);
+    if (targetPath.isEmpty()) {
+        reason = QStringLiteral("Neither XDG_DATA_HOME nor HOME names a folder of yours to record film %1 into. "
+                                "Start the launcher with HOME set, or record the film with "
+                                "\"filmrec --film %1 --into DIR\" into a folder of your choice.")
+                     .arg(film);
+        return false;
+    }
+    const QDir target(targetPath);
     if (!target.mkpath(QStringLiteral("."))) {
         reason = QStringLiteral("The folder %1 cannot be made.").arg(target.path());
         return false;
@@ -95,11 +62,4 @@ bool PrepareUserFilmFolder(const QString& directory, QString& reason)
         }
     }
     return true;
-}
-
-void StartCollectingEndedFilms(QObject* owner)
-{
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, &CollectEndedFilms);
-    timer->start(CollectIntervalMs);
 }

@@ -1,37 +1,25 @@
 #pragma once
 
-#include "film_start.h"
-
 #include <QString>
-
-class QObject;
 
 // A prepared film recorded again by the user (with "filmrec --film NAME" or with Record when
 // the film folder belongs to someone else, as the installed one belongs to root) lives in the
-// user's own film folder. The launcher plays it there, with the build of the film folder, in
-// place of the film beside the build.
+// user's own film folder. It stands in for the film of a folder the user may not write: the
+// launcher plays it there, with the build of the film folder. A folder the user may write (a
+// copy of one's own, the source tree's) plays its own film.
 
-// The user's folder for film folder `directory`: $XDG_DATA_HOME/md2d-suite/films/<directory>,
-// where filmrec --film puts it.
-QString UserFilmFolder(const QString& directory);
+// The user's folder for film `film`: $XDG_DATA_HOME/md2d-suite/films/<film>, or
+// ~/.local/share/md2d-suite/films/<film> when XDG_DATA_HOME is not set or not an absolute path,
+// as filmrec --film finds it. Empty when neither names a folder.
+QString UserFilmFolder(const QString& film);
 
 // Whether the user's folder holds a recorded film.
-bool UserFilmRecorded(const QString& directory);
+bool UserFilmRecorded(const QString& film);
 
-// Starts the build of film folder `directory` in the user's folder, as StartFilmBuild starts it
-// in its own folder: a separate process, no arguments, no waiting.
-FilmStartResult StartUserFilm(const QString& directory);
+// Whether film folder `folder` is not ours to write, so that a recording of its film goes into
+// the user's folder and a film recorded there stands in for its own.
+bool RecordsIntoUserFolder(const QString& folder);
 
-// Whether a recording for `directory` goes into the user's folder: the film folder is not
-// ours to write.
-bool RecordsIntoUserFolder(const QString& directory);
-
-// Makes the user's folder and copies into it what it lacks of the film folder's inputs,
-// recipe and script; false with the reason for the user.
-bool PrepareUserFilmFolder(const QString& directory, QString& reason);
-
-// The builds the launcher started run on their own; one that ended must still be collected,
-// or it stays in the process table until the launcher quits. This happens where the launcher
-// is the parent the system hands orphans to (the first process of a container, a session's
-// child reaper). Starts a timer on `owner` that collects every ended film build.
-void StartCollectingEndedFilms(QObject* owner);
+// Makes the user's folder of film `film` and copies into it what it lacks of the inputs,
+// recipe and script of its film folder `folder`; false with the reason for the user.
+bool PrepareUserFilmFolder(const QString& film, const QString& folder, QString& reason);

@@ -6,8 +6,9 @@ namespace dravik {
 
 bool SetTemperature(PistonBox& box, double temperature)
 {
-    // A negative temperature would ask the walls for an imaginary speed.
-    if (!std::isfinite(temperature) || temperature < 0.0)
+    // A negative temperature would ask the walls for an imaginary speed, and one whose double
+    // is not finite for an infinite one.
+    if (!std::isfinite(2.0 * temperature) || temperature < 0.0)
         return false;
     box.Temperature = temperature;
     box.WallSpeedSq = 2.0 * temperature;
@@ -17,8 +18,9 @@ bool SetTemperature(PistonBox& box, double temperature)
 bool SetInitialPressure(PistonBox& box, double pressure)
 {
     // The pressure is also the piston's mass in an impact; a negative mass
-    // (and -1 in particular, a division by zero) has no meaning there.
-    if (!std::isfinite(pressure) || pressure < 0.0)
+    // (and -1 in particular, a division by zero) has no meaning there; nor has a load on the
+    // piston that is no finite number.
+    if (!std::isfinite(PistonLoadFactor * pressure) || pressure < 0.0)
         return false;
     box.InitialPressure = pressure;
     return true;

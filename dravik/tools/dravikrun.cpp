@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace dravik;
@@ -32,16 +34,37 @@ struct Options {
     std::string out;
 };
 
+// Collects the log's lines, as long as their numbers are finite: a line that is not ends the
+// log, and the run.
 class LogLines final : public PressureObserver {
 public:
     void EquilibriumReached(const PistonBox&) override {}
     void PressureLowered(const PistonBox& box) override
     {
-        text += FormatLogNumbers(box.Temperature, StartVolumeScale * box.MeanV, StartPressureScale * box.Pressure);
+        const double volume = StartVolumeScale * box.MeanV, pressure = StartPressureScale * box.Pressure;
+        if (!std::isfinite(volume) || !std::isfinite(pressure)) {
+            notFinite = true;
+            return;
+        }
+        if (notFinite)
+            return;
+        text += FormatLogNumbers(box.Temperature, volume, pressure);
         text += LogLineEnd;
     }
     std::string text;
+    bool notFinite = false;
 };
+
+// Whether the piston, the pressure and every particle still stand at finite numbers.
+bool Finite(const PistonBox& box)
+{
+    if (!std::isfinite(box.Piston) || !std::isfinite(box.Pressure))
+        return false;
+    for (int i = 1; i <= box.ParticleCount; ++i)
+        if (!std::isfinite(box.X[i]) || !std::isfinite(box.Y[i]))
+            return false;
+    return true;
+}
 
 void RunBatch(PistonBox& box, long steps, PressureObserver& log)
 {
@@ -125,16 +148,26 @@ Options Parse(int argc, char** argv)
     return o;
 }
 
-// Written beside the target and renamed over it, so that a failed run leaves no half log
-// in place of an earlier one.
-bool Save(const std::string& path, const std::string& text)
+// Written beside the target and renamed over it, so that a failed write leaves no half log
+// in place of an earlier one. The file is made before the run, so that a log that cannot be
+// written is known before the steps are spent.
+std::FILE* CreateLog(const std::string& path)
 {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "dravikrun: \"%s\": not a regular file; the log cannot be written there\n", path.c_str());
+        return nullptr;
+    }
     const std::string temporary = path + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
+    if (!f)
         std::fprintf(stderr, "dravikrun: \"%s\": cannot create the file: %s\n", temporary.c_str(), std::strerror(errno));
-        return false;
-    }
+    return f;
+}
+
+bool Save(std::FILE* f, const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".part";
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -154,22 +187,42 @@ int main(int argc, char** argv)
     if (!SetParticleCount(*box, o.particles))
         Usage("--particles out of range");
     if (!SetTemperature(*box, o.temperature))
-        Usage("--temperature must not be negative");
+        Usage("--temperature must not be negative, nor so large that twice it is no finite number");
     if (!SetInitialPressure(*box, o.pressure))
-        Usage("--pressure must not be negative");
+        Usage("--pressure must not be negative, nor so large that the piston's load is no finite number");
+    // The log holds the pressure after a decrease in the diagram's scale.
+    if (!std::isfinite(StartPressureScale * (o.pressure - o.dp)))
+        Usage("--dp: the pressure after one decrease would be no finite number in the log");
     box->PressureStep = o.dp;
     box->DvThreshold = o.threshold;
     SetRandomSeed(*box, o.seed);
     StartRun(*box);
 
+    std::FILE* out = CreateLog(o.out);
+    if (!out)
+        return 1;
+
     LogLines log;
     const auto started = std::chrono::steady_clock::now();
     constexpr long Batch = 1000;
-    for (long done = 0; done < o.steps; done += Batch)
+    long done = 0;
+    bool finite = true;
+    for (; done < o.steps && finite; done += Batch) {
         runBatch(*box, std::min(Batch, o.steps - done), log);
+        finite = Finite(*box) && !log.notFinite;
+    }
+    if (!finite) {
+        // As the film recorder does: the log keeps the points before, and the run says so.
+        std::fprintf(stderr,
+                     "dravikrun: within steps %ld to %ld the piston, the pressure or a particle stopped being a finite "
+                     "number; the run stops, and the log ends with the last finite point\n",
+                     done - Batch + 1, std::min(done, o.steps));
+        Save(out, o.out, log.text);
+        return 1;
+    }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
     // For the benchmark that sets the WebAssembly model beside the native one.
     if (o.rate)
         std::printf("steps per second: %.0f\n", o.steps / spent.count());
-    return Save(o.out, log.text) ? 0 : 1;
+    return Save(out, o.out, log.text) ? 0 : 1;
 }

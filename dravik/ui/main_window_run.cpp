@@ -265,7 +265,9 @@ void TFrmExpPib::ParticlesinaBox1Click()
         text.replace(point, 1, u',');
     const auto pressure = ReadNumber(text);
     if (pressure && !SetInitialPressure(*model_, *pressure))
-        ShowError(QStringLiteral("The initial pressure must not be negative: %1.").arg(dialog.MaskEdit1->text()));
+        ShowError(QStringLiteral("The initial pressure must not be negative, nor so large that the piston's load is "
+                                 "no finite number: %1.")
+                      .arg(dialog.MaskEdit1->text()));
 }
 
 void TFrmExpPib::ContentsClick() { help_->ShowContents(); }

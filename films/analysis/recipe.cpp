@@ -1,5 +1,7 @@
 #include "recipe.hpp"
 
+#include "text_scanner.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,16 +12,13 @@
 namespace {
 // A recipe is a handful of lines; anything bigger is not a recipe.
 constexpr std::streamsize max_recipe_bytes = 65536;
-constexpr long max_frames = 100000000;
 
-bool count(const std::string& text, long& out)
+// A frame number of a check window: the windows count frames as int.
+bool frame_number(const std::string& text, int& out)
 {
-    char* end = nullptr;
-    errno = 0;
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v > static_cast<unsigned long long>(max_frames)) return false;
-    out = static_cast<long>(v);
+    unsigned long long v = 0;
+    if (!read_whole_number(text.c_str(), INT32_MAX, v)) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -61,13 +60,25 @@ std::string parse_check(const std::vector<std::string>& w, const std::vector<Che
         for (const CheckWindow& cw : windows) found = found || (cw.name == out.windows[k] && cw.kind == wanted);
         if (!found)
             return "the check " + std::string(form->name) + " needs an earlier " +
-                   (wanted == CheckWindow::Kind::angles ? "angles" : "loop") + " window named " + out.windows[k];
+                   (wanted == CheckWindow::Kind::angles ? "angles" : "loop") + " window named " + escaped(out.windows[k]);
     }
     return "";
 }
 }  // namespace
 
-bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error)
+bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out)
+{
+    if (*text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno != 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error,
+                  RecipeUse use)
 {
     Recipe r;
     bool has_seed = false, has_frames = false;
@@ -79,22 +90,31 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         for (std::string s; in >> s;) w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string where = file_name + ": line " + std::to_string(number) + ": ";
-        long a = 0, b = 0;
-        if ((w[0] == "seed" || w[0] == "frames") && w.size() == 2 && count(w[1], a)) {
-            if (w[0] == "seed") {
-                r.seed = static_cast<unsigned long>(a);
+        if ((w[0] == "seed" || w[0] == "frames") && w.size() == 2) {
+            const bool seed = w[0] == "seed";
+            const unsigned long long max = seed ? max_seed : max_frames;
+            const unsigned long long min = seed ? 0 : 1;
+            unsigned long long v = 0;
+            if (!read_whole_number(w[1].c_str(), max, v) || v < min) {
+                error = where + w[0] + " " + escaped(w[1]) + ": not a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max);
+                return false;
+            }
+            if (seed) {
+                r.seed = static_cast<std::uint32_t>(v);
                 has_seed = true;
             } else {
-                r.frames = a;
+                r.frames = static_cast<long long>(v);
                 has_frames = true;
             }
-        } else if ((w[0] == "angles" || w[0] == "loop") && w.size() == 4 && count(w[2], a) && count(w[3], b)) {
+        } else if (int a = 0, b = 0;
+                   (w[0] == "angles" || w[0] == "loop") && w.size() == 4 && frame_number(w[2], a) && frame_number(w[3], b)) {
             if (a >= b) {
                 error = where + "the window's first frame must come before its last";
                 return false;
             }
             const auto kind = w[0] == "angles" ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
-            r.windows.push_back({kind, w[1], {static_cast<int>(a), static_cast<int>(b)}});
+            r.windows.push_back({kind, w[1], {a, b}});
         } else if (w[0] == "check") {
             FigureCheck c{};
             if (const std::string problem = parse_check(w, r.windows, c); !problem.empty()) {
@@ -112,8 +132,8 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         return false;
     }
     for (const CheckWindow& w : r.windows)
-        if (w.frames.last > r.frames) {
-            error = file_name + ": window " + w.name + " ends after the last of the " + std::to_string(r.frames) +
+        if (use == RecipeUse::checks && w.frames.last > r.frames) {
+            error = file_name + ": window " + escaped(w.name) + " ends after the last of the " + std::to_string(r.frames) +
                     " frames";
             return false;
         }
@@ -121,8 +141,13 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
     return true;
 }
 
-bool read_recipe(const std::string& file_name, Recipe& out, std::string& error)
+bool read_recipe(const std::string& file_name, Recipe& out, std::string& error, RecipeUse use)
 {
+    // Only a regular file: a FIFO would hang the reader, a device feed it for ever.
+    if (const std::string problem = input_file_problem(file_name.c_str()); !problem.empty()) {
+        error = file_name + ": " + problem;
+        return false;
+    }
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
         error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";
@@ -135,5 +160,5 @@ bool read_recipe(const std::string& file_name, Recipe& out, std::string& error)
         error = file_name + ": is too big for a recipe";
         return false;
     }
-    return parse_recipe(file_name, text, out, error);
+    return parse_recipe(file_name, text, out, error, use);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@ struct CheckWindow {
     std::string name;
     FrameRange frames;
 };
+
+// The largest seed and frame count, in a recipe as in filmrec's options --seed and --frames.
+inline constexpr unsigned long long max_seed = UINT32_MAX;
+inline constexpr unsigned long long max_frames = INT64_MAX;
+
+// A whole number as a recipe and filmrec's options write it: decimal digits only (no sign, no
+// blank, no exponent), at most `max`. A number too big for `max` is refused, never cut.
+bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out);
 
 // A figure the recorded film must reach, read from a line "check KIND WINDOW... LIMIT":
 //   austenite W L  at most the share L of the cells of angles window W lean beyond the variant
@@ -34,13 +43,20 @@ struct FigureCheck {
 // The file "recipe" of a film folder: how to record the film ("seed N", "frames N"), the
 // windows its figures read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
 // from 0, LAST excluded) and the checks of those figures. Blank lines and lines starting with
-// '#' are skipped.
+// '#' are skipped. Every program that records a film from its recipe reads it here (filmrec,
+// the film page; the launcher through filmrec).
 struct Recipe {
-    unsigned long seed = 0;
-    long frames = 0;
+    std::uint32_t seed = 0;
+    long long frames = 0;
     std::vector<CheckWindow> windows;
     std::vector<FigureCheck> checks;
 };
 
-bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error);
-bool read_recipe(const std::string& file_name, Recipe& out, std::string& error);
+// Who reads it: the film's checks, for which every window must lie within the frames; or a
+// recorder, which takes the seed and the frames and leaves the windows to the checks (a user
+// may record fewer frames than the prepared film's checks look at).
+enum class RecipeUse { checks, recording };
+
+bool parse_recipe(const std::string& file_name, const std::string& text, Recipe& out, std::string& error,
+                  RecipeUse use = RecipeUse::checks);
+bool read_recipe(const std::string& file_name, Recipe& out, std::string& error, RecipeUse use = RecipeUse::checks);

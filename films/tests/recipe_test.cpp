@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "recipe.hpp"
 #include "temp_dir.hpp"
 
@@ -19,6 +21,17 @@ TEST(Recipe, ReadsSeedFramesAndWindows)
     EXPECT_EQ(r.windows[0].frames.first, 100);
     EXPECT_EQ(r.windows[0].frames.last, 400);
     EXPECT_EQ(r.windows[1].kind, CheckWindow::Kind::loop);
+
+    // A recording takes fewer frames than the checks' windows look at; the checks do not.
+    ASSERT_TRUE(parse_recipe("recipe", "seed 1\nframes 40\nangles warm 100 400\n", r, error, RecipeUse::recording))
+        << error;
+    EXPECT_EQ(r.frames, 40);
+    EXPECT_FALSE(parse_recipe("recipe", "seed 1\nframes 40\nangles warm 100 400\n", r, error));
+
+    // The largest of each, as the options take them.
+    ASSERT_TRUE(parse_recipe("recipe", "seed 4294967295\nframes 9223372036854775807\n", r, error)) << error;
+    EXPECT_EQ(r.seed, 4294967295u);
+    EXPECT_EQ(r.frames, 9223372036854775807LL);
 }
 
 TEST(Recipe, ReadsChecksOfTheWindowsAboveThem)
@@ -46,8 +59,17 @@ TEST(Recipe, RefusesWhatItCannotUse)
     } cases[] = {
         {"frames 600\n", "recipe: needs a line \"seed N\" and a line \"frames N\""},
         {"seed 1\n", "needs a line \"seed N\""},
-        {"seed -1\nframes 600\n", "recipe: line 1: expected \"seed N\""},
-        {"seed 1\nframes 6e2\n", "recipe: line 2: expected"},
+        // The numbers follow filmrec's --seed and --frames: too big is refused, never cut.
+        {"seed -1\nframes 600\n", "recipe: line 1: seed -1: not a whole number from 0 to 4294967295"},
+        {"seed 4294967297\nframes 600\n", "recipe: line 1: seed 4294967297: not a whole number from 0 to 4294967295"},
+        {"seed 99999999999999999999\nframes 600\n", "line 1: seed 99999999999999999999: not a whole number"},
+        {"seed +1\nframes 600\n", "line 1: seed +1: not a whole number"},
+        {"seed 1\nframes 6e2\n", "recipe: line 2: frames 6e2: not a whole number from 1 to 9223372036854775807"},
+        {"seed 1\nframes 0\n", "recipe: line 2: frames 0: not a whole number from 1"},
+        {"seed 1\nframes 9223372036854775808\n", "line 2: frames 9223372036854775808: not a whole number"},
+        {"seed 1\nframes 600\nangles warm 0 4294967297\n", "line 3: expected"},
+        // What the file holds comes out escaped, never as a terminal's control sequence.
+        {"seed \x01\x1b[2J\nframes 3\n", "recipe: line 1: seed \\x01\\x1B[2J: not a whole number"},
         {"seed 1\nframes 600\nangles warm 400 100\n", "line 3: the window's first frame must come before its last"},
         {"seed 1\nframes 600\nangles warm 100\n", "line 3: expected"},
         {"seed 1\nframes 600\nloop cycle 0 601\n", "recipe: window cycle ends after the last of the 600 frames"},
@@ -80,5 +102,9 @@ TEST(Recipe, ReadsAFileAndNamesAMissingOne)
     dir.write("recipe", std::string(70000, '#'));
     EXPECT_FALSE(read_recipe(dir.path() + "/recipe", r, error));
     EXPECT_NE(error.find("is too big for a recipe"), std::string::npos) << error;
+    // Not a file at all: refused without waiting on it.
+    ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(read_recipe(dir.path() + "/fifo", r, error));
+    EXPECT_NE(error.find("/fifo: is a FIFO, not a regular file"), std::string::npos) << error;
 }
 }  // namespace

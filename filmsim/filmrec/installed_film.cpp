@@ -1,17 +1,29 @@
 #include "installed_film.hpp"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <sys/syscall.h>
+#endif
+
+#include "temporary_files.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* record_names[] = {"energie.dat", "film.dat"};
+constexpr const char* scratch_prefix = ".recording-";
 
 bool is_record(const fs::path& name)
 {
@@ -20,14 +32,29 @@ bool is_record(const fs::path& name)
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// Under Node the program is the script Node runs, not Node itself.
+EM_JS(int, script_path, (char* out, int size), {
+    return stringToUTF8(require('path').resolve(process.argv[1]), out, size);
+});
+#endif
+
 // The installed film folder, found beside the program as the launcher finds it.
 fs::path installed_films()
 {
+#ifdef __EMSCRIPTEN__
+    char script[PATH_MAX] = "";
+    script_path(script, sizeof script);
+    const fs::path program = script;
+#else
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+#endif
     return program.parent_path() / INSTALLED_FILM_FOLDER;
 }
 
+// The XDG rule: XDG_DATA_HOME when it is an absolute path (a relative one is ignored), else
+// ~/.local/share; empty when neither names a folder.
 fs::path user_films()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -35,38 +62,6 @@ fs::path user_films()
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "md2d-suite" / "films";
     return {};
-}
-
-// "seed N" and "frames N" of a recipe; its other lines are for the film's checks.
-bool read_recipe_numbers(const fs::path& path, InstalledFilm& film, std::string& error)
-{
-    std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    bool seed = false, frames = false;
-    std::string line;
-    for (long number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::string key, value, rest;
-        if (!(words >> key >> value) || (key != "seed" && key != "frames")) continue;
-        char* end = nullptr;
-        const unsigned long n = value[0] == '-' ? 0 : std::strtoul(value.c_str(), &end, 10);
-        if (!end || *end || (words >> rest) || (key == "frames" && (n == 0 || n > 100000000))) {
-            error = path.string() + ": line " + std::to_string(number) + ": \"" + key + "\" needs one whole number" +
-                    (key == "frames" ? " from 1" : "");
-            return false;
-        }
-        (key == "seed" ? seed : frames) = true;
-        if (key == "seed") film.seed = n;
-        else film.frames = static_cast<long>(n);
-    }
-    if (!seed || !frames) {
-        error = path.string() + ": needs a line \"seed N\" and a line \"frames N\"";
-        return false;
-    }
-    return true;
 }
 
 // Copies what the target lacks of the installed film: its inputs, recipe and script.
@@ -94,19 +89,82 @@ bool fill_target(const fs::path& installed, const fs::path& target, std::string&
     return true;
 }
 
-long count_lines(const fs::path& path)
+// The scratch folder for the signal handler, which may only use what is safe in one.
+char scratch_path[PATH_MAX];
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+#ifndef __EMSCRIPTEN__
+// Empties and removes the scratch folder with system calls alone (no allocation, no library
+// state), then ends the program by the signal as it would have ended without the handler.
+void remove_scratch_on_signal(int signal)
 {
-    std::ifstream in(path);
-    long lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    return lines;
+    const int saved = errno;
+    const int dir = ::open(scratch_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        // Entries removed while listing may hide others, so list until nothing is left to remove.
+        for (bool removed = true; removed;) {
+            removed = false;
+            ::lseek(dir, 0, SEEK_SET);
+            alignas(8) char entries[4096];
+            for (long n; (n = ::syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0;) {
+                for (long at = 0; at < n;) {
+                    // struct linux_dirent64: inode, offset, record length, type, name.
+                    const unsigned short length = *reinterpret_cast<unsigned short*>(entries + at + 16);
+                    const char* name = entries + at + 19;
+                    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && ::unlinkat(dir, name, 0) == 0)
+                        removed = true;
+                    at += length;
+                }
+            }
+        }
+        ::close(dir);
+    }
+    ::rmdir(scratch_path);
+    errno = saved;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
+#endif
+
+void remove_scratch_on_signals(const std::string& scratch)
+{
+    if (scratch.size() >= sizeof scratch_path) return;
+    std::memcpy(scratch_path, scratch.c_str(), scratch.size() + 1);
+#ifndef __EMSCRIPTEN__
+    struct sigaction action {};
+    action.sa_handler = remove_scratch_on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : cleanup_signals) sigaddset(&action.sa_mask, signal);
+    for (int signal : cleanup_signals) {
+        struct sigaction before {};
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+// Holds back the cleanup signals while the records move into place, so both or neither do.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : cleanup_signals) sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_;
+};
 }  // namespace
 
 InstalledFilm::~InstalledFilm()
 {
     std::error_code ec;
     if (!scratch.empty()) fs::remove_all(scratch, ec);
+    close_temporary_lock(lock);
 }
 
 bool asks_for_installed_film(int argc, char** argv)
@@ -136,22 +194,31 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
                 " (the films are quenby, tovik, marlo, sadrel and pembly)";
         return false;
     }
-    fs::path target = into.empty() ? user_films() / name : fs::path(into);
-    if (target.empty()) {
+    // Never a folder relative to wherever the recorder runs: in the installed film folder that
+    // would be the installed film itself.
+    if (into.empty() && user_films().empty()) {
         error = "neither XDG_DATA_HOME nor HOME names a folder for the film; name one with --into DIR";
         return false;
     }
+    fs::path target = into.empty() ? user_films() / name : fs::path(into);
     target = fs::absolute(target, ec);
-    if (!fill_target(installed, target, error) || !read_recipe_numbers(target / "recipe", film, error)) return false;
+    if (!fill_target(installed, target, error)) return false;
     film.target = target.string();
+    film.recipe = (target / "recipe").string();
     film.script = (target / "script.txt").string();
 
-    std::string pattern = (target / ".recording-XXXXXX").string();
+#ifndef __EMSCRIPTEN__
+    // Node's file system locks nothing: there a live recording could not be told from a stale one.
+    remove_stale_temporaries(film.target, scratch_prefix);
+#endif
+    std::string pattern = (target / (std::string(scratch_prefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         error = target.string() + ": cannot take a recording (" + std::strerror(errno) + ")";
         return false;
     }
     film.scratch = pattern;
+    film.lock = lock_temporary(film.scratch.c_str());
+    remove_scratch_on_signals(film.scratch);
     for (const fs::directory_entry& entry : fs::directory_iterator(target, ec)) {
         const fs::path name = entry.path().filename();
         if (name.extension() != ".dat" || is_record(name) || !entry.is_regular_file()) continue;
@@ -165,13 +232,8 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
 
 bool put_recording_in_place(InstalledFilm& film, std::string& error)
 {
+    const SignalsHeldBack held;
     const fs::path scratch = film.scratch, target = film.target;
-    const long recorded = count_lines(scratch / "energie.dat");
-    if (recorded != film.frames) {
-        error = "the recording stopped after " + std::to_string(recorded) + " of " + std::to_string(film.frames) +
-                " frames (step or strain limit); " + target.string() + " keeps what it held";
-        return false;
-    }
     for (const char* record : record_names) {
         std::error_code ec;
         fs::rename(scratch / record, target / record, ec);

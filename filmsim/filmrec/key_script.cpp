@@ -31,9 +31,9 @@ bool parse_key_script(const std::string& file_name, const std::string& text, std
         if (!(fields >> frame_text) || frame_text[0] == '#') continue;
         const std::string where = file_name + ": line " + std::to_string(number) + ": ";
         std::size_t used = 0;
-        long frame = -1;
+        long long frame = -1;
         try {
-            frame = std::stol(frame_text, &used);
+            frame = std::stoll(frame_text, &used);
         } catch (const std::exception&) {
             used = 0;
         }

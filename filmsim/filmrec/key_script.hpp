@@ -4,7 +4,7 @@
 
 // One line "FRAME KEYS" of a recording script: the keys go in before frame FRAME (from 0).
 struct ScriptEntry {
-    long frame;
+    long long frame;
     std::string keys;
 };
 

@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -15,6 +13,7 @@
 #include "installed_film.hpp"
 #include "key_script.hpp"
 #include "progress.hpp"
+#include "recipe.hpp"
 #include "recording_frame.hpp"
 #include "run.hpp"
 #include "suite_version.hpp"
@@ -22,36 +21,48 @@
 namespace {
 struct Options {
     std::string dir = ".";
-    long frames = -1;
+    long long frames = -1;
     std::string script;
     bool seeded = false;
-    unsigned long seed = 0;
+    std::uint32_t seed = 0;
+    std::string recipe;
+    bool progress_lines = false;
 };
 
 // The recorder draws nothing; these scales only steer the chart references, which no record holds.
 constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
 
 constexpr const char* usage_text =
-    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N]\n"
-    "       filmrec --film NAME [--into DIR]\n"
+    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines]\n"
+    "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines]\n"
+    "       filmrec --film NAME [--into DIR] [--progress-lines]\n"
     "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
-    "  --frames N     stop after N frames\n"
-    "  --script FILE  lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
-    "  --seed N       a fixed seed for the start velocities\n"
-    "  --film NAME    re-record the installed prepared film NAME from its recipe\n"
-    "  --into DIR     the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME)\n"
-    "  --help         this text;  --version  the version\n";
+    "  --frames N        stop after N frames\n"
+    "  --script FILE     lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
+    "  --seed N          a fixed seed for the start velocities\n"
+    "  --recipe FILE     the seed and the frames of a film's recipe; the recording fails if it\n"
+    "                    ends before the recipe's last frame\n"
+    "  --film NAME       re-record the installed prepared film NAME from its recipe\n"
+    "  --into DIR        the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME)\n"
+    "  --progress-lines  the progress as lines \"progress: DONE of TOTAL frames\" on standard\n"
+    "                    error, for a program that shows it (on a terminal: a bar)\n"
+    "  --help            this text;  --version  the version\n";
 
 void usage() { std::fputs(usage_text, stderr); }
 
-// A count from 0 up; one that does not fit is refused, never taken as "no limit".
-bool parse_number(const char* text, unsigned long max, unsigned long& out)
+// Takes --progress-lines out of the command line, wherever it stands.
+bool take_progress_lines(int& argc, char** argv)
 {
-    char* end = nullptr;
-    if (*text < '0' || *text > '9') return false;
-    errno = 0;
-    out = std::strtoul(text, &end, 10);
-    return *end == '\0' && errno == 0 && out <= max;
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--progress-lines") == 0)
+            found = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
 }
 
 // False with `error` naming the option at fault ("" for a call that only needs the usage).
@@ -61,31 +72,37 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
         const std::string arg = argv[i];
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
-        unsigned long n = 0;
+        unsigned long long n = 0;
         if (arg == "--dir")
             o.dir = value;
         else if (arg == "--script")
             o.script = value;
+        else if (arg == "--recipe")
+            o.recipe = value;
         else if (arg == "--frames" || arg == "--seed") {
-            const unsigned long max = arg == "--frames" ? LONG_MAX : UINT32_MAX;
-            if (!parse_number(value, max, n)) {
+            const unsigned long long max = arg == "--frames" ? max_frames : max_seed;
+            if (!read_whole_number(value, max, n)) {
                 error = arg + " " + value + ": not a whole number from 0 to " + std::to_string(max);
                 return false;
             }
             if (arg == "--frames") {
-                o.frames = static_cast<long>(n);
+                o.frames = static_cast<long long>(n);
             } else {
                 o.seeded = true;
-                o.seed = n;
+                o.seed = static_cast<std::uint32_t>(n);
             }
         } else
             return false;
+    }
+    if (!o.recipe.empty() && (o.seeded || o.frames >= 0)) {
+        error = "--recipe gives the seed and the frames: it goes without --seed and --frames";
+        return false;
     }
     return true;
 }
 
 // Frames the run will take, for the progress bar; 0 when only the strain limit or 'q' can end it.
-long expected_frames(const RunState& s, const Options& o)
+long long expected_frames(const RunState& s, const Options& o)
 {
     if (o.frames >= 0) return o.frames;
     const int spf = s.par.steps_per_frame;
@@ -93,12 +110,25 @@ long expected_frames(const RunState& s, const Options& o)
 }
 
 RunState state;
+
+// The bar of the recording and where its frame began, for the steps of a long frame.
+ProgressBar* bar_shown = nullptr;
+long long frames_done = 0;
+std::int64_t frame_first_step = 0;
+
+void show_step(const RunState& s)
+{
+    // A clock read every step would cost more than a small crystal's step.
+    if ((s.step_count & 4095) == 0)
+        bar_shown->show_within_frame(frames_done, s.step_count - frame_first_step, s.par.steps_per_frame);
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     answer_help_or_version(argc, argv, "filmrec", usage_text);
     Options o;
+    o.progress_lines = take_progress_lines(argc, argv);
     InstalledFilm installed;
     std::string error;
     if (asks_for_installed_film(argc, argv)) {
@@ -108,13 +138,21 @@ int main(int argc, char** argv)
         }
         o.dir = installed.scratch;
         o.script = installed.script;
-        o.frames = installed.frames;
-        o.seeded = true;
-        o.seed = installed.seed;
+        o.recipe = installed.recipe;
     } else if (!parse_options(argc, argv, o, error)) {
         if (!error.empty()) std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         usage();
         return 1;
+    }
+    if (!o.recipe.empty()) {
+        Recipe recipe;
+        if (!read_recipe(o.recipe, recipe, error, RecipeUse::recording)) {
+            std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+            return 1;
+        }
+        o.frames = recipe.frames;
+        o.seeded = true;
+        o.seed = recipe.seed;
     }
     std::vector<ScriptEntry> script;
     if (!o.script.empty() && !read_key_script(o.script, script, error)) {
@@ -132,30 +170,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         return 1;
     }
-    seed_random(s.random, o.seeded ? static_cast<std::uint32_t>(o.seed) : static_cast<std::uint32_t>(std::time(nullptr)));
+    seed_random(s.random, o.seeded ? o.seed : static_cast<std::uint32_t>(std::time(nullptr)));
     announce_start(s, texts, recorder_settings);
     start_simulation(s, texts);
     s.paused = 0;
-    ProgressBar bar(stderr, expected_frames(s, o));
+    ProgressBar bar(stderr, expected_frames(s, o), o.progress_lines);
+    bar_shown = &bar;
+    s.after_step = show_step;
     std::size_t next_entry = 0;
     bool failed = false;
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        const RecordedFrame recorded = record_frame(s, script, next_entry, frame);
+    long long done = 0;
+    for (; o.frames < 0 || done < o.frames; ++done) {
+        frames_done = done;
+        frame_first_step = s.step_count;
+        const RecordedFrame recorded = record_frame(s, script, next_entry, done);
         if (recorded == RecordedFrame::quit) break;
-        bar.show(frame + 1);
-        if (recorded != RecordedFrame::go_on) {
-            failed = recorded == RecordedFrame::failed;
+        if (recorded == RecordedFrame::failed) {
+            failed = true;
+            break;
+        }
+        bar.show(done + 1);
+        if (recorded == RecordedFrame::end) {
+            ++done;
             break;
         }
     }
     bar.finish();
     close_records(s);
-    if (!failed && !installed.scratch.empty()) {
+    if (failed) return 1;
+    if (!o.recipe.empty() && done != o.frames) {
+        std::fprintf(stderr, "filmrec: the recording ended after %lld of the recipe's %lld frames (a step or strain "
+                             "limit of \"parameter.dat\" or a 'q' of the script came first)%s%s\n",
+                     done, o.frames, installed.target.empty() ? "" : "; nothing was put in place in ",
+                     installed.target.c_str());
+        return 1;
+    }
+    if (!installed.scratch.empty()) {
         if (!put_recording_in_place(installed, error)) {
             std::fprintf(stderr, "filmrec: %s\n", error.c_str());
             return 1;
         }
         std::printf("filmrec: film recorded in %s\n", installed.target.c_str());
     }
-    return failed ? 1 : 0;
+    return 0;
 }

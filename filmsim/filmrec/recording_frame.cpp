@@ -4,7 +4,7 @@
 #include "keys.hpp"
 #include "run.hpp"
 
-RecordedFrame record_frame(RunState& s, const std::vector<ScriptEntry>& script, std::size_t& next_entry, long frame)
+RecordedFrame record_frame(RunState& s, const std::vector<ScriptEntry>& script, std::size_t& next_entry, long long frame)
 {
     bool quit = false;
     for (; next_entry < script.size() && script[next_entry].frame <= frame; ++next_entry)

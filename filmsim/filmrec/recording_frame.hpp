@@ -14,4 +14,4 @@ enum class RecordedFrame {
 
 // One frame of a recording, as the recorders make it (filmrec and the film page's worker): the
 // script's keys up to this frame, from `next_entry` on, then the frame as a windowed run makes it.
-RecordedFrame record_frame(RunState& s, const std::vector<ScriptEntry>& script, std::size_t& next_entry, long frame);
+RecordedFrame record_frame(RunState& s, const std::vector<ScriptEntry>& script, std::size_t& next_entry, long long frame);

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -267,5 +275,194 @@ TEST(Filmrec, WithWallsEachFrameRecordsOnlyItsOwnRotationAsAWindowedRunDoes)
     ASSERT_EQ(per_frame.size(), 6u);
     EXPECT_GT(std::fabs(grown[5] - grown[4]), 1e-4) << "the body turns";
     for (int k = 1; k < 6; ++k) EXPECT_NEAR(per_frame[k], grown[k] - grown[k - 1], 2e-6) << "frame " << k;
+}
+TEST(Filmrec, ARecipeGivesSeedAndFramesByTheRulesOfTheOptions)
+{
+    TempDir dir;
+    write_inputs(dir);
+    ASSERT_EQ(filmrec(dir, "--frames 3 --seed 4294967295"), 0) << dir.read("err.txt");
+    const std::string film = dir.read("film.dat");
+    const struct {
+        const char* recipe;
+        const char* extra;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"seed 4294967295\nframes 3\n", "", 0, ""},
+        {"# as the options\nseed 4294967297\nframes 3\n", "", 1,
+         "filmrec: R: line 2: seed 4294967297: not a whole number from 0 to 4294967295\n"},
+        {"seed 99999999999999999999\nframes 3\n", "", 1, "filmrec: R: line 1: seed 99999999999999999999: not a whole"},
+        {"seed 1\nframes 3x\n", "", 1, "filmrec: R: line 2: frames 3x: not a whole number from 1 to 9223372036854775807"},
+        {"seed 1\nframes 3\n", "--seed 2", 1, "filmrec: --recipe gives the seed and the frames: it goes without --seed"},
+    };
+    for (const auto& c : cases) {
+        dir.write("R", c.recipe);
+        dir.write("film.dat", "old film");
+        EXPECT_EQ(filmrec(dir, std::string("--recipe R ") + c.extra), c.status) << c.recipe;
+        EXPECT_EQ(dir.read("err.txt").substr(0, c.message.size()), c.message) << c.recipe;
+        EXPECT_EQ(dir.read("film.dat"), c.status == 0 ? film : "old film") << c.recipe;
+    }
+}
+
+TEST(Filmrec, ARecordingFromARecipeThatEndsEarlyFails)
+{
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1, 10, 20));
+    dir.write("R", "seed 1\nframes 5\n");
+    EXPECT_EQ(filmrec(dir, "--recipe R"), 1);
+    EXPECT_EQ(dir.read("err.txt"), "filmrec: the recording ended after 2 of the recipe's 5 frames (a step or strain "
+                                   "limit of \"parameter.dat\" or a 'q' of the script came first)\n");
+}
+
+TEST(Filmrec, ProgressLinesForAProgramThatShowsThem)
+{
+    TempDir dir;
+    write_inputs(dir);
+    ASSERT_EQ(filmrec(dir, "--frames 4 --seed 1 --progress-lines"), 0);
+    EXPECT_EQ(dir.read("err.txt"),
+              "progress: 1 of 4 frames\nprogress: 2 of 4 frames\nprogress: 3 of 4 frames\nprogress: 4 of 4 frames\n");
+}
+
+TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
+{
+    // Ten million steps of six atoms take seconds: the progress goes on within the frame.
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 1, 10000000, 0));
+    ASSERT_EQ(filmrec(dir, "--frames 1 --seed 1 --progress-lines"), 0) << dir.read("err.txt");
+    const std::string err = dir.read("err.txt");
+    EXPECT_EQ(err.rfind("progress: 0 of 1 frames, ", 0), 0u) << err;
+    EXPECT_NE(err.find("% of frame 1\n"), std::string::npos) << err;
+    const std::string last = "progress: 1 of 1 frames\n";
+    ASSERT_GT(err.size(), last.size());
+    EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
+}
+
+namespace fs = std::filesystem;
+
+// An installed suite inside `dir`: the recorder in prefix/bin and the film "marlo" (the test
+// crystal, with `recipe` and a script) in prefix/lib/md2d-suite/films. Returns the prefix.
+std::string install_marlo(const TempDir& dir, const std::string& recipe)
+{
+    const fs::path prefix = fs::path(dir.path()) / "prefix", film = prefix / "lib/md2d-suite/films/marlo";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(film);
+    fs::copy_file(FILMREC_PATH, prefix / "bin/filmrec");
+    write_inputs(dir);
+    for (const char* name : {"parameter.dat", "nullage.dat", "lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat",
+                             "lager.dat"})
+        fs::rename(fs::path(dir.path()) / name, film / name);
+    dir.write("prefix/lib/md2d-suite/films/marlo/recipe", recipe);
+    dir.write("prefix/lib/md2d-suite/films/marlo/script.txt", "0 c\n");
+    return prefix.string();
+}
+
+// Runs `command` through the shell in `dir`, its output in out.txt and err.txt there.
+int shell(const TempDir& dir, const std::string& command)
+{
+    const int status = std::system(
+        ("cd '" + dir.path() + "' && " + command + " >'" + dir.path() + "/out.txt' 2>'" + dir.path() + "/err.txt'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int count_entries(const fs::path& folder, const std::string& prefix)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) n += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(FilmrecFilm, FindsTheUsersFolderByTheXdgRuleOrAsksForOne)
+{
+    TempDir dir;
+    const std::string prefix = install_marlo(dir, "seed 5\nframes 7\n");
+    const std::string installed = prefix + "/lib/md2d-suite/films/marlo";
+    const struct {
+        std::string environment;
+        int status;
+        std::string where;  // the user's folder it records into, under dir
+    } cases[] = {
+        // Run in the installed film's own folder: without a user's folder it must not take that one.
+        {"env -u XDG_DATA_HOME -u HOME", 1, ""},
+        {"env -u HOME XDG_DATA_HOME=data", 1, ""},
+        {"env XDG_DATA_HOME=data HOME='" + dir.path() + "/home'", 0, "home/.local/share/md2d-suite/films/marlo"},
+        {"env XDG_DATA_HOME='" + dir.path() + "/xdg' HOME=/nonexistent", 0, "xdg/md2d-suite/films/marlo"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell(dir, "cd '" + installed + "' && " + c.environment + " '" + prefix + "/bin/filmrec' --film marlo"),
+                  c.status)
+            << c.environment << ": " << dir.read("err.txt");
+        if (c.status != 0) {
+            EXPECT_EQ(dir.read("err.txt"), "filmrec: neither XDG_DATA_HOME nor HOME names a folder for the film; name "
+                                           "one with --into DIR\n");
+        } else {
+            EXPECT_EQ(count_lines(dir.read(c.where + "/energie.dat")), 7) << c.environment;
+            EXPECT_EQ(count_entries(dir.path() + "/" + c.where, ".recording-"), 0);
+        }
+        EXPECT_FALSE(fs::exists(installed + "/film.dat")) << c.environment;
+        EXPECT_FALSE(fs::exists(installed + "/marlo")) << c.environment;
+        EXPECT_FALSE(fs::exists(installed + "/data")) << c.environment;
+    }
+}
+
+TEST(FilmrecFilm, LocksItsScratchFolderCleansUpOnSignalsAndRemovesStaleOnes)
+{
+    TempDir dir;
+    const std::string prefix = install_marlo(dir, "seed 5\nframes 100000000\n");
+    const fs::path target = fs::path(dir.path()) / "mine";
+    const std::string program = prefix + "/bin/filmrec";
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        pid_t pid = 0;
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--film"), const_cast<char*>("marlo"),
+                              const_cast<char*>("--into"), const_cast<char*>(target.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // Whatever the test runner ignores, the recorder gets the signals as a terminal gives them.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ), 0);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        // Until the recording runs: its scratch folder holds a growing energy log.
+        fs::path scratch;
+        for (int tries = 0; tries < 600 && scratch.empty(); ++tries) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(target, ec))
+                if (entry.path().filename().string().rfind(".recording-", 0) == 0 &&
+                    fs::file_size(entry.path() / "energie.dat", ec) > 0 && !ec)
+                    scratch = entry.path();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_FALSE(scratch.empty()) << "the recording did not start";
+        // The launcher's rule: a locked scratch folder belongs to a live recorder.
+        const int fd = ::open(scratch.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the scratch folder of a live recording is not locked";
+        ::close(fd);
+
+        ASSERT_EQ(::kill(pid, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+        EXPECT_EQ(count_entries(target, ".recording-"), signal == SIGKILL ? 1 : 0) << "signal " << signal;
+        EXPECT_FALSE(fs::exists(target / "film.dat")) << "signal " << signal;
+    }
+
+    // What SIGKILL left goes at the next recording; a live recorder's locked folder stays.
+    fs::create_directory(target / ".recording-live01");
+    const int live = ::open((target / ".recording-live01").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+    dir.write("mine/recipe", "seed 5\nframes 4\nangles warm 100 400\n");
+    EXPECT_EQ(shell(dir, "'" + program + "' --film marlo --into mine"), 0) << dir.read("err.txt");
+    EXPECT_EQ(count_lines(dir.read("mine/energie.dat")), 4) << "the user's recipe";
+    EXPECT_EQ(count_entries(target, ".recording-"), 1);
+    EXPECT_TRUE(fs::exists(target / ".recording-live01"));
+    ::close(live);
 }
 }  // namespace

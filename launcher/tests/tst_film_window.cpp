@@ -23,6 +23,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -82,6 +84,23 @@ struct Shown {
 QStringList FilesStartingWith(const QString& directory, const QString& prefix)
 {
     return QDir(directory).entryList({prefix + '*'}, QDir::Files);
+}
+
+// Lets the stand-in build started in `folder` end, and waits until it has.
+void ReleaseBuild(const QString& folder)
+{
+    WriteFile(folder + "/release", {});
+    QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+}
+
+// Notes the texts of every message box and answers it with OK.
+ModalHandler<QMessageBox>* NoteAndAnswerOk(QList<Shown>& seen)
+{
+    return new ModalHandler<QMessageBox>([&seen](QMessageBox& box) {
+        seen.append({box.windowTitle(), box.text(), box.informativeText()});
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
 }
 
 QStringList Lines(const QString& path)
@@ -164,8 +183,17 @@ private slots:
     void cancelledRecordingLeavesTheFolderAsItWas();
     void recordingRefusesARecordThatIsNoFile();
     void recorderEndsWithAKilledLauncher();
-    void userRecordingPlaysInPlaceOfTheFolders();
+    void userFilmStandsInOnlyForAFolderNotOurs_data();
+    void userFilmStandsInOnlyForAFolderNotOurs();
+    void userFilmIsCheckedAsTheFolderIs();
+    void recordsIntoTheUserFolderWhenTheFolderIsNotOurs_data();
     void recordsIntoTheUserFolderWhenTheFolderIsNotOurs();
+    void userFolderByTheXdgRule_data();
+    void userFolderByTheXdgRule();
+    void recordingKeepsALockedScratchFolder();
+    void buildThatStopsSaysWhy_data();
+    void buildThatStopsSaysWhy();
+    void installedFilmsStandInForTheFoldersNotHere();
     void endedFilmsAreCollected();
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
@@ -328,8 +356,7 @@ void Form1Test::playStartsBuildInItsFolder()
     }
     QVERIFY(!QFile::exists(work.filePath("pwned")));
 
-    WriteFile(filmFolder + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(filmFolder, "finished.").size(), 1);
+    ReleaseBuild(filmFolder);
 }
 
 void Form1Test::playTwiceRunsTwoInstances()
@@ -448,11 +475,7 @@ void Form1Test::playSaysWhyAFilmCannotStart()
     form.show();
 
     QList<Shown> seen;
-    ModalHandler<QMessageBox> closer([&](QMessageBox& box) {
-        seen.append({box.windowTitle(), box.text(), box.informativeText()});
-        box.button(QMessageBox::Ok)->click();
-        return true;
-    });
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
     form.findChild<QPushButton*>(button)->click();
 
     QCOMPARE(seen.size(), 1);
@@ -476,8 +499,7 @@ void Form1Test::simulatingFolderNeedsNoFilm()
     form.findChild<QPushButton*>("Button1")->click();
 
     QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "started.").size(), 1);
-    WriteFile(work.filePath("tovik/release"), {});
-    QTRY_COMPARE(FilesStartingWith(work.filePath("tovik"), "finished.").size(), 1);
+    ReleaseBuild(work.filePath("tovik"));
 }
 
 void Form1Test::emptyFilmPlays_data()
@@ -520,7 +542,7 @@ void Form1Test::emptyFilmPlays()
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].caption, QString("Film empty"));
         QCOMPARE(seen[0].text, QString("Film marlo holds no frames."));
-        QVERIFY2(seen[0].advice.contains("crystal at rest") && seen[0].advice.contains("6600 frames"),
+        QVERIFY2(seen[0].advice.contains("crystal at rest") && seen[0].advice.contains("the simulation its recipe describes"),
                  qPrintable(seen[0].advice));
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"Cancel", "Play", "Record"}));
@@ -528,8 +550,7 @@ void Form1Test::emptyFilmPlays()
     const QString folder = work.filePath("marlo");
     if (started) {
         QTRY_COMPARE(FilesStartingWith(folder, "started.").size(), 1);
-        WriteFile(folder + "/release", {});
-        QTRY_COMPARE(FilesStartingWith(folder, "finished.").size(), 1);
+        ReleaseBuild(folder);
     } else {
         QTest::qWait(300);
         QVERIFY(FilesStartingWith(folder, "started.").isEmpty());
@@ -691,50 +712,118 @@ void Form1Test::recordsAMissingFilmThenPlaysIt()
     form.findChild<QPushButton*>("Button2")->click();
 
     QCOMPARE(offer.value(0), QString("Film marlo has not been recorded yet."));
-    QVERIFY2(offer.value(1).contains("Record it now?") && offer.value(1).contains("6600 frames"), qPrintable(offer.value(1)));
+    QVERIFY2(offer.value(1).contains("Record it now? That runs the simulation its recipe describes"), qPrintable(offer.value(1)));
     // The whole film of the recipe, in place, and nothing left of the recording.
     QCOMPARE(LineCount(dir.filePath("marlo/energie.dat")), 6600);
     QVERIFY(QFileInfo(dir.filePath("marlo/film.dat")).size() > 0);
     QVERIFY(Scratch(dir).isEmpty());
     // Then the film plays.
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
-    WriteFile(dir.filePath("marlo/release"), {});
-    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "finished.").size(), 1);
+    ReleaseBuild(dir.filePath("marlo"));
 }
 
-void Form1Test::userRecordingPlaysInPlaceOfTheFolders()
+namespace {
+
+// As the installed film folder: another owner's (root may write anywhere, so ownership decides).
+void MakeNotOurs(const QString& folder)
 {
+    if (geteuid() == 0)
+        QVERIFY(chown(folder.toLocal8Bit().constData(), 65534, 65534) == 0);
+    else
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+}
+
+void MakeOurs(const QString& folder)
+{
+    if (geteuid() == 0)
+        QVERIFY(chown(folder.toLocal8Bit().constData(), 0, 0) == 0);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+}  // namespace
+
+void Form1Test::userFilmStandsInOnlyForAFolderNotOurs_data()
+{
+    QTest::addColumn<bool>("folderOurs");
+    QTest::newRow("the film folder is not ours (installed)") << false;
+    QTest::newRow("the film folder is ours (a copy, the source tree)") << true;
+}
+
+void Form1Test::userFilmStandsInOnlyForAFolderNotOurs()
+{
+    QFETCH(bool, folderOurs);
     const QDir dir(work.path());
     MakeFilmFolder(dir, "tovik");
     const QString user = UserFilmFolder("tovik");
     QCOMPARE(user, dir.filePath("data/md2d-suite/films/tovik"));
     QVERIFY(QDir().mkpath(user));
     WriteFile(user + "/film.dat", "0.000000\t0\t0\t0\n");
+    WriteFile(user + "/parameter.dat", Parameters("0"));
+    if (!folderOurs)
+        MakeNotOurs(dir.filePath("tovik"));
     TForm1 form;
     form.show();
 
     form.findChild<QPushButton*>("Button1")->click();
 
-    // The folder's build, started in the user's folder.
-    QTRY_COMPARE(FilesStartingWith(user, "started.").size(), 1);
-    QCOMPARE(Lines(user + '/' + FilesStartingWith(user, "started.").first()),
-             (QStringList{QDir(user).canonicalPath(), "0"}));
-    QVERIFY(FilesStartingWith(dir.filePath("tovik"), "started.").isEmpty());
-    WriteFile(user + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(user, "finished.").size(), 1);
+    // The folder's build, started in the user's folder only for a folder that is not ours.
+    const QString playing = folderOurs ? dir.filePath("tovik") : user;
+    const QString other = folderOurs ? user : dir.filePath("tovik");
+    QTRY_COMPARE(FilesStartingWith(playing, "started.").size(), 1);
+    QCOMPARE(Lines(playing + '/' + FilesStartingWith(playing, "started.").first()),
+             (QStringList{QDir(playing).canonicalPath(), "0"}));
+    QVERIFY(FilesStartingWith(other, "started.").isEmpty());
+    ReleaseBuild(playing);
+    MakeOurs(dir.filePath("tovik"));
+}
+
+void Form1Test::userFilmIsCheckedAsTheFolderIs()
+{
+    const QDir dir(work.path());
+    MakeFilmFolder(dir, "tovik");
+    const QString user = UserFilmFolder("tovik");
+    QVERIFY(QDir().mkpath(user));
+    WriteFile(user + "/film.dat", "0.000000\t0\t0\t0\n");
+    WriteFile(user + "/parameter.dat", Parameters("1.0"));
+    MakeNotOurs(dir.filePath("tovik"));
+    TForm1 form;
+    form.show();
+
+    QList<Shown> seen;
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
+    form.findChild<QPushButton*>("Button1")->click();
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QString("Film tovik cannot be started."));
+    QVERIFY2(seen[0].advice.contains(user + "/parameter.dat: line 18: the run mode expected, found \"1.0\""),
+             qPrintable(seen[0].advice));
+    QTest::qWait(300);
+    QVERIFY(FilesStartingWith(user, "started.").isEmpty());
+    MakeOurs(dir.filePath("tovik"));
+}
+
+void Form1Test::recordsIntoTheUserFolderWhenTheFolderIsNotOurs_data()
+{
+    QTest::addColumn<QByteArray>("userRecipe");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("the film's recipe") << QByteArray() << 6600;
+    // As filmrec --film does, the recording follows the recipe and script in the user's folder.
+    QTest::newRow("the user's own recipe") << QByteArray("seed 4294967295\nframes 5\n") << 5;
 }
 
 void Form1Test::recordsIntoTheUserFolderWhenTheFolderIsNotOurs()
 {
+    QFETCH(QByteArray, userRecipe);
+    QFETCH(int, frames);
     const QDir dir(work.path());
     MakeUnrecordedMarlo(dir);
-    // As the installed folder: another owner's (root may write anywhere, so ownership decides).
-    const QByteArray folder = dir.filePath("marlo").toLocal8Bit();
-    if (geteuid() == 0)
-        QVERIFY(chown(folder.constData(), 65534, 65534) == 0);
-    else
-        QVERIFY(QFile::setPermissions(dir.filePath("marlo"), QFile::ReadOwner | QFile::ExeOwner));
+    MakeNotOurs(dir.filePath("marlo"));
     const QString user = UserFilmFolder("marlo");
+    if (!userRecipe.isEmpty()) {
+        QVERIFY(QDir().mkpath(user));
+        WriteFile(user + "/recipe", userRecipe);
+        WriteFile(user + "/script.txt", "0 cK\n");
+    }
     TForm1 form;
     form.SetRecorderProgram(FILMREC);
     form.show();
@@ -744,18 +833,187 @@ void Form1Test::recordsIntoTheUserFolderWhenTheFolderIsNotOurs()
     form.findChild<QPushButton*>("Button2")->click();
 
     QVERIFY2(offer.value(1).contains("into your own folder " + user), qPrintable(offer.value(1)));
-    QCOMPARE(LineCount(user + "/energie.dat"), 6600);
+    QCOMPARE(LineCount(user + "/energie.dat"), frames);
     QVERIFY(QFileInfo(user + "/film.dat").size() > 0);
-    // The user's folder can record again by itself: the inputs, recipe and script are there.
+    // The user's folder can record again by itself: the inputs are there.
     for (const char* name : {"parameter.dat", "nullage.dat", "lager.dat"})
         QVERIFY2(QFile::exists(user + '/' + name), name);
     QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
     QVERIFY(QDir(user).entryList({".recording-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
     // Then it plays there with the folder's build.
     QTRY_COMPARE(FilesStartingWith(user, "started.").size(), 1);
-    WriteFile(user + "/release", {});
-    QTRY_COMPARE(FilesStartingWith(user, "finished.").size(), 1);
-    QFile::setPermissions(dir.filePath("marlo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ReleaseBuild(user);
+    MakeOurs(dir.filePath("marlo"));
+}
+
+void Form1Test::userFolderByTheXdgRule_data()
+{
+    QTest::addColumn<QString>("xdg");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");  // under the test's folder; empty: none
+    QTest::newRow("XDG_DATA_HOME") << "/xdg" << "/home" << "xdg/md2d-suite/films/marlo";
+    QTest::newRow("a relative XDG_DATA_HOME is ignored") << "xdg" << "/home" << "home/.local/share/md2d-suite/films/marlo";
+    QTest::newRow("no XDG_DATA_HOME") << "" << "/home" << "home/.local/share/md2d-suite/films/marlo";
+    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("only relative ones") << "xdg" << "home" << "";
+}
+
+void Form1Test::userFolderByTheXdgRule()
+{
+    QFETCH(QString, xdg);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    const QDir dir(work.path());
+    const auto set = [&](const char* name, const QString& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, (value.startsWith('/') ? work.path() + value : value).toLocal8Bit());
+    };
+    const QByteArray oldHome = qgetenv("HOME");
+    set("XDG_DATA_HOME", xdg);
+    set("HOME", home);
+    QCOMPARE(UserFilmFolder("marlo"), folder.isEmpty() ? QString() : dir.filePath(folder));
+
+    // Without a folder of the user's, Record into it says so and leaves everything as it was.
+    if (folder.isEmpty()) {
+        MakeUnrecordedMarlo(dir);
+        MakeNotOurs(dir.filePath("marlo"));
+        TForm1 form;
+        form.SetRecorderProgram(FILMREC);
+        form.show();
+        QStringList seen;
+        std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecordThenOk(seen));
+        form.findChild<QPushButton*>("Button2")->click();
+        QCOMPARE(seen.value(2), QString("Film marlo could not be recorded."));
+        QVERIFY2(seen.value(3).contains("Neither XDG_DATA_HOME nor HOME names a folder of yours")
+                     && seen.value(3).contains("filmrec --film marlo --into DIR"),
+                 qPrintable(seen.value(3)));
+        QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+        QVERIFY(!QFile::exists(dir.filePath("xdg")));
+        MakeOurs(dir.filePath("marlo"));
+    }
+    qputenv("HOME", oldHome);
+}
+
+void Form1Test::recordingKeepsALockedScratchFolder()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // A filmrec --film recording into the same folder, alive: its scratch folder is locked.
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir(".recording-Live01"));
+    const int live = ::open(QFile::encodeName(dir.filePath("marlo/.recording-Live01")).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(live >= 0 && ::flock(live, LOCK_EX | LOCK_NB) == 0);
+    // One killed outright: its lock is free.
+    QVERIFY(QDir(dir.filePath("marlo")).mkdir(".recording-Dead01"));
+    const QString program = dir.filePath("stand-in-filmrec");
+    WriteFile(program,
+              "#!/bin/sh\ncd \"$2\" && printf '1\\n2\\n' > energie.dat && echo x > film.dat && "
+              "echo 'progress: 2 of 2 frames' >&2\n",
+              QFile::ExeOwner);
+    TForm1 form;
+    form.SetRecorderProgram(program);
+    form.show();
+
+    QStringList offer;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecord(offer));
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QCOMPARE(LineCount(dir.filePath("marlo/energie.dat")), 2);
+    QCOMPARE(Scratch(dir), QStringList{".recording-Live01"});
+    ::close(live);
+    QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
+    ReleaseBuild(dir.filePath("marlo"));
+}
+
+void Form1Test::buildThatStopsSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("build");       // a stand-in script; empty: the real tovik build
+    QTest::addColumn<QString>("damage");         // of the real build's folder
+    QTest::addColumn<QStringList>("advice");     // each must appear; empty: no message at all
+    QTest::newRow("refuses its inputs")
+        << QByteArray("#!/bin/sh\necho 'tovik: lager.dat: line 2: an atom number expected' >&2\nexit 1\n") << QString()
+        << QStringList{"tovik: lager.dat: line 2: an atom number expected", "exit status 1"};
+    QTest::newRow("aborts") << QByteArray("#!/bin/sh\necho 'going down' >&2\nkill -ABRT $$\n") << QString()
+                            << QStringList{"going down", "signal 6"};
+    QTest::newRow("ends well at once") << QByteArray("#!/bin/sh\nexit 0\n") << QString() << QStringList{};
+    QTest::newRow("the real build with dt 0") << QByteArray() << "dt 0" << QStringList{"parameter.dat: line 10", "dt"};
+    QTest::newRow("the real build without nullage.dat")
+        << QByteArray() << "no nullage.dat" << QStringList{"nullage.dat", "exit status 1"};
+}
+
+void Form1Test::buildThatStopsSaysWhy()
+{
+    QFETCH(QByteArray, build);
+    QFETCH(QString, damage);
+    QFETCH(QStringList, advice);
+    const QDir dir(work.path());
+    MakeFilmFolder(dir, "tovik");
+    if (!build.isEmpty()) {
+        WriteFile(dir.filePath("tovik/tovik"), build, QFile::ExeOwner);
+    } else {
+        QFile::remove(dir.filePath("tovik/tovik"));
+        QVERIFY(QFile::copy(TOVIK_BUILD, dir.filePath("tovik/tovik")));
+        for (const QString& input : QDir(FILMS_DIR "/tovik").entryList({"*.dat"}, QDir::Files))
+            if (input != "parameter.dat" && input != "film.dat" && input != "energie.dat")
+                QVERIFY(QFile::copy(FILMS_DIR "/tovik/" + input, dir.filePath("tovik/" + input)));
+        if (damage == "dt 0")
+            WriteFile(dir.filePath("tovik/parameter.dat"), Parameters("0").replace("dt\n0.01", "dt\n0"));
+        else
+            QVERIFY(QFile::remove(dir.filePath("tovik/nullage.dat")));
+    }
+    TForm1 form;
+    form.show();
+    QList<Shown> seen;
+    const std::unique_ptr<ModalHandler<QMessageBox>> closer(NoteAndAnswerOk(seen));
+    form.findChild<QPushButton*>("Button1")->click();
+
+    if (advice.isEmpty()) {
+        QTest::qWait(1500);
+        QCOMPARE(seen.size(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 15000);
+    QCOMPARE(seen[0].caption, QString("Error"));
+    QCOMPARE(seen[0].text, QString("Film tovik stopped."));
+    QVERIFY2(seen[0].advice.contains(QDir(dir.filePath("tovik")).absolutePath()), qPrintable(seen[0].advice));
+    for (const QString& part : advice)
+        QVERIFY2(seen[0].advice.contains(part), qPrintable(part + " not in: " + seen[0].advice));
+}
+
+void Form1Test::installedFilmsStandInForTheFoldersNotHere()
+{
+    // An installed film folder, named relative to the launcher's program as an installed launcher names it.
+    const QDir dir(work.path());
+    QVERIFY(dir.mkdir("installed"));
+    const QDir installed(dir.filePath("installed"));
+    MakeFilmFolder(installed, "tovik");
+    MakeFilmFolder(installed, "marlo");
+    const QString fromProgram = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(installed.path());
+    // The user's own copy of one film, where the launcher is started.
+    MakeFilmFolder(dir, "marlo");
+    UseFilmFolders(fromProgram);
+    QCOMPARE(QDir::currentPath(), dir.path());
+    QCOMPARE(FilmFolder("marlo"), QString("marlo"));
+    QCOMPARE(FilmFolder("tovik"), installed.canonicalPath() + "/tovik");
+    {
+        TForm1 form;
+        form.show();
+        form.findChild<QPushButton*>("Button1")->click();
+        form.findChild<QPushButton*>("Button2")->click();
+        QTRY_COMPARE(FilesStartingWith(installed.filePath("tovik"), "started.").size(), 1);
+        QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
+        QVERIFY(FilesStartingWith(installed.filePath("marlo"), "started.").isEmpty());
+        for (const QString& folder : {installed.filePath("tovik"), dir.filePath("marlo")}) {
+            ReleaseBuild(folder);
+        }
+    }
+    // Started where no film folder is, it works in the installed film folder.
+    QVERIFY(QDir(dir.filePath("marlo")).removeRecursively());
+    UseFilmFolders(fromProgram);
+    QCOMPARE(QDir::currentPath(), installed.canonicalPath());
+    QCOMPARE(FilmFolder("marlo"), QString("marlo"));
+    UseFilmFolders("no installed films here");
 }
 
 void Form1Test::endedFilmsAreCollected()
@@ -789,7 +1047,8 @@ void Form1Test::failedRecordingLeavesTheFolderAsItWas_data()
         << QByteArray("#!/bin/sh\necho 'filmrec: nullage.dat line 3: not a number' >&2\nexit 1\n")
         << "filmrec stopped: filmrec: nullage.dat line 3: not a number";
     QTest::newRow("recorder stops early")
-        << QByteArray("#!/bin/sh\ncd \"$2\" && printf '1\\n2\\n' > energie.dat && echo x > film.dat\n")
+        << QByteArray("#!/bin/sh\ncd \"$2\" && printf '1\\n2\\n' > energie.dat && echo x > film.dat\n"
+                      "echo 'progress: 2 of 6600 frames' >&2\n")
         << "filmrec ended after 2 of 6600 frames.";
     QTest::newRow("recorder cannot start") << QByteArray() << "could not be started";
 }
@@ -830,8 +1089,8 @@ void Form1Test::cancelledRecordingLeavesTheFolderAsItWas()
     // Records a frame every tenth of a second, far too slowly to finish before Cancel.
     const QString program = dir.filePath("stand-in-filmrec");
     WriteFile(program,
-              "#!/bin/sh\ncd \"$2\" || exit 1\ni=0\nwhile [ $i -lt 600 ]; do echo $i >> energie.dat; sleep 0.1; "
-              "i=$((i + 1)); done\necho x > film.dat\n",
+              "#!/bin/sh\ncd \"$2\" || exit 1\ni=0\nwhile [ $i -lt 600 ]; do echo $i >> energie.dat; "
+              "echo \"progress: $i of 600 frames\" >&2; sleep 0.1; i=$((i + 1)); done\necho x > film.dat\n",
               QFile::ExeOwner);
     TForm1 form;
     form.SetRecorderProgram(program);
@@ -874,7 +1133,7 @@ void Form1Test::recordingRefusesARecordThatIsNoFile()
     form.findChild<QPushButton*>("Button2")->click();
 
     QCOMPARE(seen.size(), 4);
-    QVERIFY2(seen[1].contains(QDir("marlo").absolutePath() + " holds no") && seen[1].contains("its 6600 frames"),
+    QVERIFY2(seen[1].contains(QDir("marlo").absolutePath() + " holds no") && seen[1].contains("its recipe describes"),
              qPrintable(seen[1]));
     QVERIFY2(seen[3].contains("marlo/film.dat\" is a folder, not a record"), qPrintable(seen[3]));
     QFile log(dir.filePath("marlo/energie.dat"));
