@@ -14,18 +14,12 @@ namespace {
 constexpr const char* usage_text =
     "usage: filmcheck [--recipe FILE] DIR\n"
     "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
-    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,
-"
-    "  its \"check\" lines the figures the film must reach.
-"
-    "  --help  this text;  --version  the version
-"
-    "exit status: 0 the figures, every check holds; 1 a bad input; 2 a bad call;
-"
-    "  3 the figures of the whole frames of a film that ends early (a cut or damaged frame, named);
-"
-    "  4 a check fails (its line starts with FAILED)
-";
+    "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,\n"
+    "  its \"check\" lines the figures the film must reach.\n"
+    "  --help  this text;  --version  the version\n"
+    "exit status: 0 the figures, every check holds; 1 a bad input; 2 a bad call;\n"
+    "  3 the figures of the whole frames of a film that ends early (a cut or damaged frame, named);\n"
+    "  4 a check fails (its line starts with FAILED)\n";
 
 // The figures were printed, of the whole frames of a film that ends early.
 constexpr int ends_early_status = 3;
@@ -118,8 +112,7 @@ int main(int argc, char** argv)
                 100 * s.end_block_shares.plus, variant_threshold_deg, 100 * s.end_block_shares.minus);
     bool all_hold = true;
     for (const CheckResult& c : check_figures(s, recipe.checks)) {
-        std::printf("%-10s %s
-", c.passed ? "check" : "FAILED", c.text.c_str());
+        std::printf("%-10s %s\n", c.passed ? "check" : "FAILED", c.text.c_str());
         all_hold = all_hold && c.passed;
     }
     if (!all_hold) return check_failed_status;
