@@ -55,11 +55,17 @@ void copy_frame_state(const From& from, To& to, int n)
     to.sim_time = from.sim_time;
 }
 
-bool simulate_frame(RunState& s)
+}  // namespace
+
+void start_frame(RunState& s)
 {
     copy_frame_state(s, s.frame_start, s.nt);
     begin_simulate_frame(s);
-    for (int k = 0; k < s.par.steps_per_frame; ++k) {
+}
+
+bool run_frame_steps(RunState& s, int count)
+{
+    for (int k = 0; k < count; ++k) {
         update_cell_distances(s);
         integrate_step(s);
         if (s.par.walls == 1) apply_walls(s);
@@ -74,9 +80,29 @@ bool simulate_frame(RunState& s)
         s.sim_time += s.par.dt;
         s.step_count += 1;
     }
-    return end_simulate_frame(s);
+    return true;
 }
 
+void take_back_frame(RunState& s)
+{
+    // The windows keep showing the last finite frame, with which the records end; the user
+    // decides what follows ('r' with other parameters and 'w' takes the frame again).
+    copy_frame_state(s.frame_start, s, s.nt);
+    s.paused = 1;
+}
+
+FrameOutcome finish_frame(RunState& s)
+{
+    if (!end_simulate_frame(s)) {
+        take_back_frame(s);
+        return FrameOutcome::failed;
+    }
+    if (s.step_count == s.par.step_limit) return FrameOutcome::end;
+    if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
+    return FrameOutcome::go_on;
+}
+
+namespace {
 void playback_frame(RunState& s)
 {
     wrap_history_positions(s);
@@ -204,16 +230,12 @@ FrameOutcome idle_step(RunState& s)
         playback_frame(s);
         return FrameOutcome::go_on;
     }
-    if (!simulate_frame(s)) {
-        // The windows keep showing the last finite frame, with which the records end; the user
-        // decides what follows ('r' with other parameters and 'w' takes the frame again).
-        copy_frame_state(s.frame_start, s, s.nt);
-        s.paused = 1;
+    start_frame(s);
+    if (!run_frame_steps(s, s.par.steps_per_frame)) {
+        take_back_frame(s);
         return FrameOutcome::failed;
     }
-    if (s.step_count == s.par.step_limit) return FrameOutcome::end;
-    if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
-    return FrameOutcome::go_on;
+    return finish_frame(s);
 }
 
 void close_records(RunState& s)

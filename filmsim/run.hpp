@@ -45,6 +45,16 @@ bool end_simulate_frame(RunState& s);
 
 enum class FrameOutcome { go_on, end, failed };
 
+// A simulate frame in parts, for a caller that must answer between them (the film page's live
+// run, whose pause and stop act in the middle of a frame of many steps): start_frame keeps the
+// frame's start state and begins the frame, run_frame_steps runs `count` of its steps (false,
+// with a message naming the step, when the values stopped being finite), finish_frame ends it as
+// idle_step does, and take_back_frame returns to its start state and pauses.
+void start_frame(RunState& s);
+bool run_frame_steps(RunState& s, int count);
+FrameOutcome finish_frame(RunState& s);
+void take_back_frame(RunState& s);
+
 // One frame of the run (nothing while paused). `end` after a simulate frame that met the step
 // limit or the strain limit; its records are then already on disk. `failed` when positions or
 // energies stopped being finite: the message names the step, the frame is taken back and the
