@@ -26,7 +26,7 @@ const page = {
   recordedAt: [],  // [time, frames] of the recording, for its rate
   speed: 1, credit: 0, lastTime: 0, holding: false, startFrame: null,
   canvases: {}, views: {}, firstChart: {}, drawn: 0, waited: 0, dirty: false, scheduled: false,
-  pixelScale: 1, notes: new Map(), messages: [], keysSent: [], keyErrors: null, labelTime: 0,
+  pixelScale: 1, notes: new Map(), messages: [], keysSent: [], keysDone: [], keyErrors: null, labelTime: 0,
   // The time of the last frames' phases in milliseconds, for the benchmark: the engine's step,
   // the numbers read from it, and their drawing.
   work: { step: [], read: [], draw: [] },
@@ -340,6 +340,7 @@ function startLive() {
       invalidate();
       break;
     case "key-done":
+      page.keysDone.push([data.key, performance.now()]);
       if (data.key === "r") say("panel", data.messages.join("\n"));
       break;
     case "ended":
@@ -409,7 +410,7 @@ function layOut() {
   const width = document.documentElement.clientWidth;
   const top = box.getBoundingClientRect().top + window.scrollY;
   const height = Math.max(200, window.innerHeight - top);
-  const result = arrange(g, width, height, under.offsetHeight);
+  const result = arrange(g, width, height, under.offsetHeight, window.innerHeight);
   const dpr = window.devicePixelRatio || 1;
   for (const n of ["ekin", "epot", "load"])
     if (page.canvases[n] && !result.places[n]) {
@@ -461,7 +462,7 @@ function watchLayout() {
   };
   window.addEventListener("resize", again);
   const observer = new ResizeObserver(again);
-  for (const id of ["bar", "controls", "message"]) observer.observe($(id));
+  for (const id of ["bar", "controls", "message", "under-animation"]) observer.observe($(id));
 }
 
 // ---- The film: from this browser's store, or recorded by the worker.

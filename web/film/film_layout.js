@@ -39,8 +39,9 @@ function desktopPlaces(geometry) {
 
 // The page's places of the windows in CSS pixels, and the scale of each window's drawing:
 // { scale, stacked, places: {name: {x, y, s}}, height }. `width` and `height` are the room for
-// the windows, `under` the height of what goes under the Animation window (its timeline).
-export function arrange(geometry, width, height, under) {
+// the windows, `under` the height of what goes under the Animation window (its timeline),
+// `screen` the height of the browser's window (stacked windows are scrolled to).
+export function arrange(geometry, width, height, under, screen) {
   const places = desktopPlaces(geometry);
   const right = Math.max(...Object.values(places).map((p) => p.x + p.w));
   const anim = places.anim;
@@ -61,7 +62,7 @@ export function arrange(geometry, width, height, under) {
   // Stacked: the Animation window as wide as the page allows (and as high as the screen), its
   // timeline under it, then the charts, side by side where two fit.
   const room = width - 2 * margin;
-  const a = Math.max(smallestLabel / labelPixels, Math.min(room / anim.w, (height - under - 2 * margin) / (titleBar + anim.h)));
+  const a = Math.max(smallestLabel / labelPixels, Math.min(room / anim.w, (screen - under - 2 * margin) / (titleBar + anim.h)));
   out.anim = { x: margin + Math.max(0, (room - anim.w * a) / 2), y: margin, s: a, w: anim.w * a, h: anim.h * a };
   let y = margin + (titleBar + anim.h) * a;
   const underTop = y;

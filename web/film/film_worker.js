@@ -72,8 +72,10 @@ function send() {
   postMessage({ type: "frame", snapshot }, buffers);
 }
 
-// A key as the windows take it. While a frame is in progress only the pause switch acts; the
-// others wait for the frame's end, as the desktop's keys act between frames.
+// A key as the windows take it. While a frame is in progress only the pause switch and the
+// charts' scales act (the frame's steps read neither); the others wait for the frame's end, as
+// the desktop's keys act between frames.
+const keysInFrame = "wVv+-";
 function press(key, parameters) {
   const api = live.api;
   if (parameters !== undefined) live.M.FS.writeFile(live.folder + "/parameter.dat", parameters);
@@ -138,7 +140,7 @@ onmessage = (event) => {
     break;
   case "key":
     if (!live.api || live.ended) return;
-    if (m.key === "w" || live.api.stepsDone() === 0) press(m.key, m.parameters);
+    if (keysInFrame.includes(m.key) || live.api.stepsDone() === 0) press(m.key, m.parameters);
     else live.keys.push(m);
     send();
     schedule();

@@ -101,16 +101,17 @@ class FilmControls(unittest.TestCase):
             driver.get(url + "film.html?film=quenby")
             wait(driver, f"window.filmPage.framesRecorded > {frame + 40}")
             # Played to beyond the frame, then back to it on the timeline.
-            driver.execute_script(f"for (let i = 0; i < {frame + 30}; ++i) window.filmPage.playFrame();")
+            driver.execute_script("const p = window.filmPage; p.api.key(119);"
+                                  f"for (let i = 0; i < {frame + 30}; ++i) p.playFrame(); p.api.key(119);")
             set_timeline(driver, frame)
             sought = pictures(driver)
             sought_status = page(driver, "document.getElementById('status').textContent")
             # Restart plays from the first frame; paused there and played to the frame.
             button(driver, "Restart").click()
             wait(driver, "window.filmPage.api.framesRead() < 20 && !window.filmPage.api.paused()", 30)
-            driver.execute_script("const p = window.filmPage; p.api.seek(0); p.api.key(119);")
-            wait(driver, "window.filmPage.api.paused() && window.filmPage.api.framesRead() === 1", 30)
-            driver.execute_script(f"for (let i = 0; i < {frame}; ++i) window.filmPage.playFrame();")
+            # Played as the animation loop plays, in one go, so that the loop adds no frame.
+            driver.execute_script("const p = window.filmPage; p.api.seek(0);"
+                                  f"for (let i = 0; i < {frame}; ++i) p.playFrame(); p.api.key(119);")
             played = pictures(driver)
             self.assertEqual(page(driver, "window.filmPage.api.framesRead()"), frame + 1)
             self.assertEqual(sought, played)
@@ -133,12 +134,14 @@ class FilmControls(unittest.TestCase):
             wait(driver, "window.filmPage.keysSent.at(-1) === 'r'")
             button(driver, "Play / pause").click()
             wait(driver, "!document.getElementById('frame-progress').hidden", 30)
-            # The page answers: a button acts within a second, and the frame's steps go on.
+            # The page answers: a button's key is taken within a second, timed in the page, and the
+            # frame's steps go on.
             for words, key in [("Energy scale up", "V"), ("Energy scale down", "v")]:
-                started = time.monotonic()
-                button(driver, words).click()
-                self.assertEqual(page(driver, "window.filmPage.keysSent.at(-1)"), key)
-                self.assertLess(time.monotonic() - started, 1.0)
+                b = button(driver, words)
+                driver.execute_script("window.clicked = performance.now(); arguments[0].click();", b)
+                wait(driver, f"window.filmPage.keysDone.some(([k, t]) => k === '{key}' && t >= window.clicked)", 30)
+                taken = page(driver, f"window.filmPage.keysDone.findLast(([k]) => k === '{key}')[1] - window.clicked")
+                self.assertLess(taken, 1000, f"{words} taken after {taken:.0f} ms")
             done = page(driver, "window.filmPage.shown.stepsDone")
             wait(driver, f"window.filmPage.shown.stepsDone > {done}", 10)
             # Pause in the middle of the frame: its steps stand still.
