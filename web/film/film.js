@@ -101,6 +101,7 @@ function draw() {
   keepTime(page.work.read, read - started);
   keepTime(page.work.draw, performance.now() - read);
   page.drawn += 1;
+  page.firstDrawnAt ??= performance.now();  // for the benchmark
   showState(s);
 }
 
@@ -234,6 +235,7 @@ function playOn(now) {
     }
     page.credit -= 1;
     playFrame();
+    page.firstPlayedAt ??= performance.now();  // for the benchmark
     page.dirty = true;
   }
   return true;
@@ -538,6 +540,7 @@ function onRecorded(data) {
     page.recordedAt.shift();
   if (data.done) {
     page.recordingDone = true;
+    page.recorder.terminate();  // and its engine's memory with it
     page.recorder = null;
     if (page.identity)
       keepFilm(page.name, page.identity, fileBytes(page.folder + "/film.dat"), fileBytes(page.folder + "/energie.dat"),

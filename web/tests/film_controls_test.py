@@ -12,7 +12,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from browser import chromium, served_web
-from film_support import BIN, canvas_digest, canvas_pixels, drawn_again, keys, page, read_png, record_natively, wait
+from film_support import (BIN, canvas_digest, canvas_pixels, drawn_again, open_live, page, read_png, record_natively,
+                          wait)
 
 # The controls by their words and the key each sends: the build's keys, and Restart's.
 CONTROLS = [
@@ -123,10 +124,7 @@ class FilmControls(unittest.TestCase):
 
     def test_two_billion_steps_per_frame_leave_the_page_answering(self):
         with served_web() as url, chromium() as driver:
-            driver.get(url + "film.html?film=pembly")
-            wait(driver, "window.filmPage.opened")
-            driver.find_element("id", "live").click()
-            wait(driver, "window.filmPage.live && window.filmPage.shown")
+            open_live(driver, url, "pembly")
             driver.execute_script("const t = document.getElementById('parameters');"
                                   "t.value = t.value.replace(/^20$/m, '2000000000');")
             self.assertIn("2000000000", page(driver, "document.getElementById('parameters').value"))

@@ -8,8 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from browser import ROOT, chromium, served_web
-from film_support import BIN, FILMS, canvas_pixels, keys, page, read_png, record_natively, wait
+from browser import chromium, served_web
+from film_support import BIN, FILMS, canvas_pixels, keys, open_live, page, read_png, record_natively, wait
 
 # The frame whose picture is compared with the desktop's, counted from 0.
 COMPARED_FRAME = 30
@@ -140,10 +140,7 @@ class FilmPage(unittest.TestCase):
 
     def test_live_run_heats(self):
         with served_web() as url, chromium() as driver:
-            driver.get(url + "film.html?film=marlo")
-            wait(driver, "window.filmPage.opened")
-            driver.find_element("id", "live").click()
-            wait(driver, "window.filmPage.live && window.filmPage.opened && window.filmPage.drawn > 2")
+            open_live(driver, url, "marlo")
             self.assertEqual(page(driver, "window.filmPage.labels"), ["Pause", "Temperature-Control"])
             keys(driver, "wH")
             wait(driver, "window.filmPage.labels[0] === 'Heating On'")
@@ -179,7 +176,7 @@ class FilmPage(unittest.TestCase):
         with served_web() as url, chromium() as driver:
             for width, height in [(1280, 800), (1920, 1080)]:
                 driver.set_window_size(width, height)
-                WebDriverWait(driver, 30).until(lambda d: page(d, "window.innerWidth") == width)
+                wait(driver, f"window.innerWidth === {width}", 30)
                 for film in FILMS:
                     with self.subTest(film=film, screen=f"{width}x{height}"):
                         driver.get(url + "film.html?film=" + film)

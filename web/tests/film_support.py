@@ -112,3 +112,11 @@ def drawn_again(driver):
     drawn = page(driver, "window.filmPage.drawn")
     driver.execute_script("window.filmPage.redraw()")
     wait(driver, f"window.filmPage.drawn > {drawn}", 30)
+
+
+def open_live(driver, url, film):
+    """The film's page with Run live ticked, once the live run has sent its first picture."""
+    driver.get(url + "film.html?film=" + film)
+    wait(driver, "window.filmPage.opened")
+    driver.find_element("id", "live").click()
+    wait(driver, "window.filmPage.live && window.filmPage.liveSnapshot && window.filmPage.drawn > 2")
