@@ -164,22 +164,25 @@ function frameReady() {
   return page.recordingDone || page.api.framesRead() < page.framesRecorded;
 }
 
-// Frames per second at which the film is being recorded, over the last few seconds.
+// Frames per second at which the film is being recorded: the lower of the last few seconds' and
+// the whole recording's rate, 0 while less than a second is known.
 function recordingRate() {
-  const r = page.recordedAt;
-  if (r.length < 2) return 0;
+  const r = page.recordedAt, all = page.recordingStart;
+  if (r.length < 2 || !all) return 0;
   const [t0, f0] = r[0], [t1, f1] = r[r.length - 1];
-  return t1 > t0 ? (f1 - f0) / ((t1 - t0) / 1000) : 0;
+  if (t1 - all[0] < 1000 || t1 <= t0) return 0;
+  return Math.min((f1 - f0) / ((t1 - t0) / 1000), (f1 - all[1]) / ((t1 - all[0]) / 1000));
 }
 
 // The frames that must be recorded before the playback from here runs to the end without
-// waiting for the recorder, with a second's margin.
+// waiting for the recorder, with two seconds' margin; all of them while the rate is not known.
 function framesNeeded() {
   const rate = recordingRate(), pace = framesPerSecond * page.speed;
   const here = page.api.framesRead();
-  if (rate <= 0) return here + 1;
-  if (rate >= pace) return here + 1 + rate;
-  return Math.min(page.framesTotal, page.framesTotal - rate * (page.framesTotal - here) / pace + rate);
+  if (rate <= 0) return page.framesTotal;
+  const margin = 2 * rate;
+  if (rate >= pace) return Math.min(page.framesTotal, here + 1 + margin);
+  return Math.min(page.framesTotal, page.framesTotal - rate * (page.framesTotal - here) / pace + margin);
 }
 
 function seconds(s) {
@@ -199,8 +202,9 @@ function showRecording() {
   } else {
     const left = rate > 0 ? `, about ${seconds((page.framesTotal - page.framesRecorded) / rate)} left` : "";
     text = `Recording: ${page.framesRecorded} of ${page.framesTotal} frames${left}`;
-    if (page.holding && rate > 0)
-      text += ` — recording ahead: plays smoothly in about ${seconds((framesNeeded() - page.framesRecorded) / rate)}`;
+    if (page.holding)
+      text += rate > 0 ? ` — recording ahead: plays smoothly in about ${seconds((framesNeeded() - page.framesRecorded) / rate)}`
+                       : " — recording ahead";
   }
   $("progress-text").textContent = text;
   $("progress-box").hidden = false;
@@ -215,22 +219,29 @@ function playFrame() {
 page.playFrame = playFrame;
 page.redraw = invalidate;
 
+// Plays on at the chosen pace. A playback that starts, or that had to wait for the recorder,
+// first waits until the recording is far enough ahead for it to play to the end.
 function playOn(now) {
   const api = page.api;
   if (api.paused()) {
     page.credit = 0;
+    page.smooth = false;
     return false;
   }
   const elapsed = page.lastTime ? Math.min(now - page.lastTime, 250) : 1000 / framesPerSecond;
   page.lastTime = now;
-  const wasHolding = page.holding;
-  page.holding = !page.recordingDone && page.framesRecorded < framesNeeded();
-  if (page.holding !== wasHolding) showRecording();
-  if (page.holding) return true;
+  if (!page.smooth) {
+    const wasHolding = page.holding;
+    page.holding = !page.recordingDone && page.framesRecorded < framesNeeded();
+    page.smooth = !page.holding;
+    if (page.holding !== wasHolding) showRecording();
+    if (page.holding) return true;
+  }
   page.credit = Math.min(page.credit + elapsed * framesPerSecond * page.speed / 1000, mostFramesPerDraw);
   while (page.credit >= 1 && !api.paused()) {
     if (!frameReady()) {
       page.waited += 1;  // the recorder is behind: the film waits for it
+      page.smooth = false;
       break;
     }
     page.credit -= 1;
@@ -501,6 +512,14 @@ function reserveFilm(node, frames, total) {
   node.contents = room;
 }
 
+// The frame a link asked for, once it is recorded (the film's last, when it has fewer).
+function goToStartFrame() {
+  if (page.startFrame === null || !page.opened) return;
+  if (page.startFrame >= page.framesRecorded && !page.recordingDone) return;
+  page.api.seek(Math.min(page.startFrame, page.framesRecorded - 1));
+  page.startFrame = null;
+}
+
 function openPlayback() {
   const api = page.api;
   page.opened = api.open(page.folder, page.name, 0, 0) === 1;
@@ -513,10 +532,7 @@ function openPlayback() {
     page.geometry = filmGeometry(page.engine, api);
     layOut();
   }
-  if (page.startFrame !== null && page.startFrame < page.framesRecorded) {
-    api.seek(page.startFrame);
-    page.startFrame = null;
-  }
+  goToStartFrame();
   invalidate();
 }
 
@@ -536,6 +552,7 @@ function onRecorded(data) {
   page.framesRecorded = data.frame;
   page.framesTotal = data.frames;
   page.recordedAt.push([performance.now(), data.frame]);
+  page.recordingStart ??= [performance.now(), data.frame];
   while (page.recordedAt.length > 2 && page.recordedAt[page.recordedAt.length - 1][0] - page.recordedAt[0][0] > 5000)
     page.recordedAt.shift();
   if (data.done) {
@@ -548,7 +565,7 @@ function onRecorded(data) {
   }
   if (page.opened) page.api.moreWritten();
   else if (page.framesRecorded > 0) openPlayback();
-  if (page.startFrame !== null && page.opened && page.startFrame < page.framesRecorded) seek(page.startFrame), page.startFrame = null;
+  goToStartFrame();
   showRecording();
   invalidate();
 }
@@ -651,6 +668,7 @@ function wire() {
   document.addEventListener("keydown", onKey);
   $("speed").addEventListener("change", () => {
     page.speed = Number($("speed").value);
+    page.smooth = false;  // a faster pace may need more of the film recorded ahead
     invalidate();
   });
   $("timeline").addEventListener("input", () => seek(Number($("timeline").value)));

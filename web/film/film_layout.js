@@ -1,6 +1,6 @@
 // Where the build's windows go on the page: as the build places them on the desktop, scaled
-// together to fill the browser's window, or, where that would make their labels too small to
-// read, the Animation window across the page's width with the charts below it.
+// together to fill the browser's window, or, where the width would make their labels too small
+// to read, the Animation window across the page's width with the charts below it.
 import { chartWidth, chartHeight } from "./film_view.js";
 
 export const windowNames = ["anim", "ekin", "epot", "load"];
@@ -50,9 +50,12 @@ export function arrange(geometry, width, height, under, screen) {
                                              .map(([, p]) => p.y + titleBar + p.h));
   const byWidth = (width - 2 * margin) / right;
   const byHeight = Math.min((height - 2 * margin - under) / animBottom, (height - 2 * margin) / othersBottom);
-  const scale = Math.min(byWidth, byHeight);
+  // Side by side wherever the width leaves the labels readable; a screen too low for that too
+  // is scrolled rather than given labels too small to read.
+  const readable = smallestLabel / labelPixels;
+  const scale = Math.max(readable, Math.min(byWidth, byHeight));
   const out = {};
-  if (scale * labelPixels >= smallestLabel) {
+  if (byWidth >= readable) {
     const left = Math.max(margin, (width - right * scale) / 2);
     for (const [n, p] of Object.entries(places))
       out[n] = { x: left + p.x * scale, y: margin + p.y * scale, s: scale, w: p.w * scale, h: p.h * scale };

@@ -64,7 +64,7 @@ function schedule() {
 
 // The latest state to the page, once it has drawn the one before.
 function send() {
-  if (!live.ready || !live.changed) return;
+  if (!live.reader || !live.ready || !live.changed) return;
   const snapshot = live.reader.read(true);
   live.ready = false;
   live.changed = false;
@@ -126,7 +126,9 @@ async function startLive({ name, files, seed }) {
   const geometry = filmGeometry(M, api);
   live.reader = new FilmReader(M, api, geometry.hasLoad ? 3 : 2);
   postMessage({ type: "opened", geometry });
+  pendingKeys();
   send();
+  schedule();
 }
 
 onmessage = (event) => {
@@ -139,14 +141,17 @@ onmessage = (event) => {
     send();
     break;
   case "key":
-    if (!live.api || live.ended) return;
-    if (keysInFrame.includes(m.key) || live.api.stepsDone() === 0) press(m.key, m.parameters);
+    if (live.ended) return;
+    // Keys pressed before the run has started act once it has.
+    if (!live.reader) live.keys.push(m);
+    else if (keysInFrame.includes(m.key) || live.api.stepsDone() === 0) press(m.key, m.parameters);
     else live.keys.push(m);
+    if (!live.reader) return;
     send();
     schedule();
     break;
   case "stop":
-    if (!live.api) return;
+    if (!live.reader) return;
     live.api.stopFrame();
     live.keys = [];
     live.changed = true;

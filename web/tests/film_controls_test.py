@@ -198,6 +198,15 @@ class FilmControls(unittest.TestCase):
             wait(driver, f"window.filmPage.shown && window.filmPage.shown.status[0] === {frame}", 60)
             drawn_again(driver)
             self.assertEqual(canvas_digest(driver, "anim"), before)
+            # The end of the film says so, with a Restart that plays it again from the start.
+            self.assertTrue(page(driver, "document.getElementById('film-end').hidden"))
+            set_timeline(driver, frames - 1)
+            button(driver, "Play / pause").click()
+            wait(driver, "!document.getElementById('film-end').hidden", 30)
+            self.assertIn("End of film", page(driver, "document.getElementById('film-end').textContent"))
+            driver.find_element("id", "restart-end").click()
+            wait(driver, "document.getElementById('film-end').hidden && !window.filmPage.api.paused()"
+                         " && window.filmPage.api.framesRead() < 100", 30)
 
 
 def wait_for_file(path, seconds=30):

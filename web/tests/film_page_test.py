@@ -190,10 +190,15 @@ class FilmPage(unittest.TestCase):
                         inner = page(driver, "[window.innerWidth, window.innerHeight]")
                         self.assertEqual([w["title"] for w in shown],
                                          titles + (["Load vs. Deformation"] if film == "quenby" else []))
+                        # Labels large enough to read (11 CSS pixels), which a screen too low for
+                        # all the windows at that size gives by scrolling.
+                        self.assertGreaterEqual(page(driver, "window.filmPage.layout.places.anim.s") * 18, 11 - 1e-9)
+                        scrolled = page(driver, "document.documentElement.scrollHeight")
                         for w in shown:
-                            # Every window whole on the screen, its canvas one pixel per screen pixel.
+                            # Every window across the screen's width, within the page's height,
+                            # its canvas one pixel per screen pixel.
                             self.assertTrue(0 <= w["left"] and w["right"] <= inner[0] and 0 <= w["top"]
-                                            and w["bottom"] <= inner[1], f"{w['title']} at {w} off {inner}")
+                                            and w["bottom"] <= scrolled, f"{w['title']} at {w} off {inner}")
                             self.assertLessEqual(max(abs(a - b) for a, b in zip(w["canvas"], w["shown"])), 0.5, w)
                         for i, a in enumerate(shown):
                             for b in shown[i + 1:]:
