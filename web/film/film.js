@@ -3,7 +3,7 @@
 // recipe and this page plays what is recorded so far. The page's engine plays the film back
 // (one frame read from the film is little work); "Run live" runs the crystal in a worker. The
 // page only draws the build's windows (film_view.js), and only when something changed.
-import { AnimationView, ChartView } from "./film_view.js";
+import { AnimationView, ChartView, chartWidth, chartHeight } from "./film_view.js";
 import { arrange, titles, titleBar } from "./film_layout.js";
 import { makeControls, keyForFocus } from "./film_controls.js";
 import { recordingIdentity, loadFilm, keepFilm } from "./film_store.js";
@@ -30,6 +30,7 @@ const page = {
   // The time of the last frames' phases in milliseconds, for the benchmark: the engine's step,
   // the numbers read from it, and their drawing.
   work: { step: [], read: [], draw: [] },
+  timing: {},  // when the start's phases ended, in ms from the page's start
 };
 window.filmPage = page;  // for tests and the curious
 
@@ -113,7 +114,7 @@ function temperatureWords(scale, thermostat) {
   return thermostat === 1 ? `thermostat on (${state})` : state;
 }
 
-export function statusText(s, live) {
+function statusText(s, live) {
   const [frame, , seconds, kelvin, mode, scale, load, , thermostat, paused] = s.status;
   const total = !live && page.framesTotal ? ` of ${page.framesTotal}` : "";
   return [`Frame ${frame}${total}`, `time ${(seconds * 1e12).toFixed(1)} ps`, `${kelvin.toFixed(0)} K`,
@@ -434,24 +435,23 @@ function layOut() {
   for (const [n, p] of Object.entries(result.places)) {
     if (!page.canvases[n]) makeWindow(n);
     const c = page.canvases[n], frame = c.parentElement;
-    const size = n === "anim" ? g.anim : [400, 220];
+    const size = n === "anim" ? g.anim : [chartWidth, chartHeight];
     const k = p.s * dpr;
-    c.width = Math.round(size[0] * k);
-    c.height = Math.round(size[1] * k);
-    c.style.width = c.width / dpr + "px";
-    c.style.height = c.height / dpr + "px";
+    const cw = Math.round(size[0] * k), ch = Math.round(size[1] * k);
     frame.style.left = Math.round(p.x) + "px";
     frame.style.top = Math.round(p.y) + "px";
     const caption = frame.firstElementChild;
-    caption.style.width = c.style.width;
     caption.style.height = caption.style.lineHeight = titleBar * p.s + "px";
     caption.style.fontSize = Math.max(11, 13 * p.s) + "px";
-    if (n === "anim") {
-      page.pixelScale = k;
-      page.views.anim.invalidate(k, size[0], size[1]);
-    } else {
-      page.views[n].invalidate(k);
-    }
+    if (n === "anim") page.pixelScale = k;
+    // A canvas given its size again is cleared: only a changed one is, and drawn anew.
+    if (c.width === cw && c.height === ch && page.views[n].k === k) continue;
+    c.width = cw;
+    c.height = ch;
+    c.style.width = caption.style.width = cw / dpr + "px";
+    c.style.height = ch / dpr + "px";
+    if (n === "anim") page.views.anim.invalidate(k, size[0], size[1]);
+    else page.views[n].invalidate(k);
   }
   const anim = result.places.anim;
   under.style.left = Math.round(result.stacked ? 6 : anim.x) + "px";
@@ -704,6 +704,7 @@ async function main() {
   wire();
   const files = await fetchInputs(name);
   page.files = files;
+  page.timing.inputs = performance.now();
   if (files["parameter.dat"]) $("parameters").value = new TextDecoder().decode(files["parameter.dat"]);
   const [engine, identity] = await Promise.all([
     FilmEngine({ print: log, printErr: engineSaid }),
@@ -711,6 +712,7 @@ async function main() {
   ]);
   page.engine = engine;
   page.identity = identity;
+  page.timing.engine = performance.now();
   page.api = bindFilmEngine(engine);
   const M = engine;
   M.FS.mkdirTree(page.folder);
@@ -719,6 +721,7 @@ async function main() {
     log(`No film kept in this browser: ${e.message ?? e}`);
     return null;
   }) : null;
+  page.timing.store = performance.now();
   if (kept) {
     ownFile(page.folder + "/film.dat", kept.film);
     ownFile(page.folder + "/energie.dat", kept.energy);
