@@ -94,8 +94,11 @@ def later_visits(driver, url, film):
         wait(driver, "window.filmPage && window.filmPage.firstDrawnAt", 60)
         assert state(driver, "window.filmPage.fromStore && window.filmPage.recorder === null")
         times.append(state(driver, "window.filmPage.firstDrawnAt") / 1000)
+    timing = state(driver, "window.filmPage.timing")
     print(f"{film}: later visit, first frame after {statistics.median(times):.2f} s "
-          f"(median of {REPEAT}: {', '.join(f'{t:.2f}' for t in times)})", flush=True)
+          f"(median of {REPEAT}: {', '.join(f'{t:.2f}' for t in times)}; the last: inputs "
+          f"{timing['inputs'] / 1000:.2f} s, engine {timing['engine'] / 1000:.2f} s, "
+          f"film from the store {timing['store'] / 1000:.2f} s)", flush=True)
 
 
 def paused_cpu(driver, film):
@@ -116,10 +119,10 @@ def paused_cpu(driver, film):
 
 
 def memory(driver, film):
-    film_bytes, room, heap, engine = state(driver, """
+    film_bytes, room, heap, engine = state(driver, """(() => {
         const p = window.filmPage, node = p.engine.FS.lookupPath(p.folder + '/film.dat').node;
         return [node.usedBytes, node.contents.byteLength, performance.memory ? performance.memory.usedJSHeapSize : 0,
-                p.engine.HEAP8.length];""")
+                p.engine.HEAP8.length]; })()""")
     print(f"{film}: film of {film_bytes / 1e6:.1f} MB held once in the page ({room / 1e6:.1f} MB reserved), "
           f"page JavaScript heap {heap / 1e6:.1f} MB, engine memory {engine / 1e6:.1f} MB, "
           f"recorder alive: {state(driver, 'window.filmPage.recorder !== null')}", flush=True)

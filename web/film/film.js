@@ -56,10 +56,12 @@ function log(text) {
   page.messages.push(text);
 }
 
+// What the page's engine writes to stderr is shown until the film is played from elsewhere
+// (a seek, Restart).
 function engineSaid(text) {
   log(text);
   if (page.keyErrors) page.keyErrors.push(text);
-  else say(page.opened ? "film" : "open", text);
+  else say(page.opened ? "engine" : "open", text);
 }
 
 function keepTime(list, ms) {
@@ -176,14 +178,14 @@ function recordingRate() {
 }
 
 // The frames that must be recorded before the playback from here runs to the end without
-// waiting for the recorder, with two seconds' margin; all of them while the rate is not known.
+// waiting for the recorder, with a margin; all of them while the rate is not known.
 function framesNeeded() {
   const rate = recordingRate(), pace = framesPerSecond * page.speed;
   const here = page.api.framesRead();
   if (rate <= 0) return page.framesTotal;
-  const margin = 2 * rate;
-  if (rate >= pace) return Math.min(page.framesTotal, here + 1 + margin);
-  return Math.min(page.framesTotal, page.framesTotal - rate * (page.framesTotal - here) / pace + margin);
+  // A recording faster than the playback stays ahead once it has a second of playing ahead.
+  if (rate >= pace) return Math.min(page.framesTotal, here + 1 + pace);
+  return Math.min(page.framesTotal, page.framesTotal - rate * (page.framesTotal - here) / pace + 2 * rate);
 }
 
 function seconds(s) {
@@ -278,6 +280,7 @@ function tick(now) {
 
 function seek(frame) {
   if (page.live || !page.opened) return;
+  say("engine", "");
   page.pendingSeek = Math.max(0, Math.min(frame, page.framesRecorded - 1));
   invalidate();
 }
@@ -288,6 +291,7 @@ function restart() {
     return;
   }
   if (!page.opened) return;
+  say("engine", "");
   page.api.seek(0);
   if (page.api.paused()) page.api.key("w".charCodeAt(0));
   invalidate();
@@ -314,8 +318,10 @@ function press(key) {
   if (key === "r") page.engine.FS.writeFile(page.folder + "/parameter.dat", $("parameters").value);
   page.keyErrors = [];
   page.api.key(key.charCodeAt(0));
-  if (key === "r") say("panel", page.keyErrors.join("\n"));
+  const said = page.keyErrors.join("\n");
   page.keyErrors = null;
+  if (key === "r") say("panel", said);
+  else if (said) say("engine", said);
   invalidate();
 }
 

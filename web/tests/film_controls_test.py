@@ -30,11 +30,11 @@ WINDOWS = ["anim", "ekin", "epot", "load"]
 
 
 def button(driver, words):
+    """The control named `words`."""
     found = [b for b in driver.find_elements("css selector", "#controls button, #parameter-panel button")
-             if b.text.split("\n")[0].strip().startswith(words + " ") or b.text.strip() == words]
-    exact = [b for b in found if b.find_element("css selector", "span").text == words]
-    assert len(exact) == 1, f"one button '{words}', found {len(exact)}"
-    return exact[0]
+             if b.find_element("css selector", "span").text == words]
+    assert len(found) == 1, f"one button '{words}', found {len(found)}"
+    return found[0]
 
 
 def pictures(driver):
@@ -207,6 +207,34 @@ class FilmControls(unittest.TestCase):
             driver.find_element("id", "restart-end").click()
             wait(driver, "document.getElementById('film-end').hidden && !window.filmPage.api.paused()"
                          " && window.filmPage.api.framesRead() < 100", 30)
+
+
+    def test_a_damaged_frame_is_said_in_plain_view_while_it_is_shown(self):
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=marlo")
+            wait(driver, "window.filmPage.recordingDone && window.filmPage.kept", 300)
+            # The film kept in the browser, cut to five frames, the third with an atom line
+            # damaged (marlo: 41 atoms, 43 lines a frame).
+            driver.set_script_timeout(60)
+            driver.execute_async_script("""
+                const done = arguments[arguments.length - 1], p = window.filmPage;
+                const text = new TextDecoder().decode(p.engine.FS.readFile(p.folder + '/film.dat'));
+                const lines = text.split('\\n').slice(0, 5 * 43);
+                lines[2 * 43 + 5] = '1.0 oops g';
+                const film = new TextEncoder().encode(lines.join('\\n') + '\\n');
+                import('./film_store.js').then((m) => m.keepFilm(p.name, p.identity, film, new Uint8Array(0), 5))
+                  .then(done);""")
+            driver.refresh()
+            wait(driver, "window.filmPage.opened && window.filmPage.fromStore", 60)
+            self.assertTrue(page(driver, "document.getElementById('message').hidden"))
+            button(driver, "Play / pause").click()
+            wait(driver, "!document.getElementById('message').hidden", 30)
+            said = page(driver, "document.getElementById('message').textContent")
+            self.assertIn("film.dat: line 92", said)
+            self.assertIn("playback stops there", said)
+            # Gone with its cause: back at the first frame, the film is whole again.
+            set_timeline(driver, 0)
+            wait(driver, "document.getElementById('message').hidden", 30)
 
 
 def wait_for_file(path, seconds=30):
