@@ -157,21 +157,16 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
 
 EMSCRIPTEN_KEEPALIVE const char* film_message() { return session.message.c_str(); }
 
-EMSCRIPTEN_KEEPALIVE void film_close() { end_run(); }
-
-// One idle call: 0 the run goes on, 1 it ended (step or strain limit, the recipe's last frame,
-// or 'q' in the recipe), 2 its values stopped being finite (the message is on stderr).
+// One idle call of a playback or a recording (a live run goes by film_advance): 0 the run goes
+// on, 1 it ended (the recipe's last frame, or 'q' in the recipe), 2 the recording's values
+// stopped being finite or its records could not be written (the message is on stderr).
 EMSCRIPTEN_KEEPALIVE int film_step()
 {
-    if (!session.run) return 1;
+    if (!session.run || session.mode == live) return 1;
     RunState& s = *session.run;
     if (session.mode == playback) {
         read_noted([&] { idle_step(s); });
         return 0;
-    }
-    if (session.mode == live) {
-        const FrameOutcome o = idle_step(s);
-        return o == FrameOutcome::go_on ? 0 : o == FrameOutcome::end ? 1 : 2;
     }
     if (session.frame >= session.frames) return 1;
     const RecordedFrame recorded = record_frame(s, session.script, session.next_entry, session.frame);
@@ -278,9 +273,6 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     s.paused = paused;
     return static_cast<double>(s.film.frames_read - 1);
 }
-
-// The frames whose place in the film the playback knows.
-EMSCRIPTEN_KEEPALIVE double film_frames_known() { return static_cast<double>(session.marks.size()); }
 
 // What the page's status line says: [0] the frame shown (from 0), [1] the time in tau0, [2] the
 // time in seconds, [3] the temperature in K, [4] the control mode, [5] the velocity factor,

@@ -582,7 +582,8 @@ async function fetchInputs(name) {
   const files = {};
   await Promise.all(inputs.map(async (file) => {
     try {
-      const response = await fetch(`films/${name}/${file}`);
+      // Asked of the server each time: a recipe changed there is another film.
+      const response = await fetch(`films/${name}/${file}`, { cache: "no-cache" });
       if (response.ok) files[file] = new Uint8Array(await response.arrayBuffer());
     } catch (e) {
       log(`films/${name}/${file}: ${e.message}`);

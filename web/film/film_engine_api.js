@@ -13,7 +13,6 @@ self.bindFilmEngine = function (M) {
     stepsPerFrame: f("film_steps_per_frame", "number", []),
     stopFrame: f("film_stop_frame", null, []),
     seek: f("film_seek", "number", ["number"]),
-    framesKnown: f("film_frames_known", "number", []),
     key: f("film_key", "number", ["number"]),
     width: f("film_window_width", "number", []),
     height: f("film_window_height", "number", []),
@@ -30,7 +29,6 @@ self.bindFilmEngine = function (M) {
     energyCsv: f("film_energy_csv", "number", ["string"]),
     recording: f("film_recording", "number", ["number"]),
     handedOver: f("film_records_handed_over", null, []),
-    close: f("film_close", null, []),
   };
 };
 

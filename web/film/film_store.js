@@ -26,7 +26,7 @@ export async function recordingIdentity(files) {
   const parts = [];
   for (const url of ["film_engine.js", "film_engine.wasm"]) {
     try {
-      const response = await fetch(url);
+      const response = await fetch(url, { cache: "no-cache" });
       if (response.ok) parts.push(new TextEncoder().encode(url), new Uint8Array(await response.arrayBuffer()));
     } catch (e) {
       // An engine in one file has no .wasm beside it; its script holds it.
