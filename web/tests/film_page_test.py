@@ -142,20 +142,8 @@ class FilmPage(unittest.TestCase):
         with served_web() as url, chromium() as driver:
             open_live(driver, url, "marlo")
             self.assertEqual(page(driver, "window.filmPage.labels"), ["Pause", "Temperature-Control"])
-            keys(driver, "wH")
-            wait(driver, "window.filmPage.labels[0] === 'Heating On'")
-            _, _, anim = canvas_pixels(driver, "anim")
-            k = page(driver, "window.filmPage.pixelScale")
-            corner = [v * k for v in page(driver, "Array.from(window.filmPage.picture.slice(5, 7))")]
-            # The frame is red while heating.
-            self.assertIn((255, 0, 0), [anim(int(corner[0]) + dx, int(corner[1]) + dy)
-                                        for dx in range(-1, 2) for dy in range(-1, 2)])
-            wait(driver, "window.filmPage.shown.counts[0] > 150")
-            # Heating: the chart's last point lies above its first one (the reference).
-            ys = page(driver, "Array.from(window.filmPage.shown.points[0]).filter((v, i) => i % 2 === 1)")
-            self.assertGreater(ys[-1], ys[0])
-            self.assertIn("heating", page(driver, "document.getElementById('status').textContent"))
-            # 'r' applies the panel's parameters; a damaged value is refused with the file's line
+            # 'r' applies the panel's parameters (here before the heating, which may end the run at its
+            # strain limit); a damaged value is refused with the file's line
             # beside the panel, and the message goes once the panel is applied without fault.
             driver.execute_script("const t = document.getElementById('parameters');"
                                   "window.sound = t.value; t.value = t.value.replace('0.01', 'zero');")
@@ -170,6 +158,19 @@ class FilmPage(unittest.TestCase):
             driver.execute_script("document.getElementById('parameters').value = window.sound;")
             driver.find_element("css selector", "button[data-key='r']").click()
             wait(driver, "document.getElementById('panel-message').textContent === ''")
+            keys(driver, "wH")
+            wait(driver, "window.filmPage.labels[0] === 'Heating On'")
+            _, _, anim = canvas_pixels(driver, "anim")
+            k = page(driver, "window.filmPage.pixelScale")
+            corner = [v * k for v in page(driver, "Array.from(window.filmPage.picture.slice(5, 7))")]
+            # The frame is red while heating.
+            self.assertIn((255, 0, 0), [anim(int(corner[0]) + dx, int(corner[1]) + dy)
+                                        for dx in range(-1, 2) for dy in range(-1, 2)])
+            wait(driver, "window.filmPage.shown.counts[0] > 150")
+            # Heating: the chart's last point lies above its first one (the reference).
+            ys = page(driver, "Array.from(window.filmPage.shown.points[0]).filter((v, i) => i % 2 === 1)")
+            self.assertGreater(ys[-1], ys[0])
+            self.assertIn("heating", page(driver, "document.getElementById('status').textContent"))
 
     def test_windows_fit_a_laptop_and_fill_a_projector(self):
         titles = ["Animation", "Mean Kinetic Energy vs. Time", "Mean Potential Energy vs. Time"]
