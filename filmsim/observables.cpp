@@ -37,8 +37,13 @@ void finish_frame_means(RunState& s)
     m.elong_mean /= n;
     m.angle_mean /= n;
     m.load_mean /= n;
+    s.temperature = temperature_of(s, m.ekin_mean);
+}
+
+double temperature_of(const RunState& s, double ekin_mean)
+{
     const double v0 = s.par.sigma0 / s.tau0;
-    s.temperature = 7.246376811594202e22 * s.par.m0 * v0 * v0 * m.ekin_mean / s.nt;
+    return 7.246376811594202e22 * s.par.m0 * v0 * v0 * ekin_mean / s.nt;
 }
 
 void store_histories(RunState& s, double elong)

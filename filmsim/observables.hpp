@@ -8,6 +8,8 @@ void zero_means(RunState& s);
 void accumulate_step(RunState& s, double angle);
 // Divides the sums by steps_per_frame and derives the temperature.
 void finish_frame_means(RunState& s);
+// The temperature in K of a mean thermal kinetic energy (a playback has the film's mean only).
+double temperature_of(const RunState& s, double ekin_mean);
 // Stores one frame's values and re-centres a chart whose newest point left its band.
 void store_histories(RunState& s, double elongation);
 void update_plot_references(RunState& s);

@@ -95,6 +95,18 @@ FramePart simulate_frame(RunState& s, std::int64_t most_steps)
     return end_simulate_frame(s) ? FramePart::done : FramePart::failed;
 }
 
+}  // namespace
+
+void take_back_frame(RunState& s)
+{
+    // The windows keep showing the last finite frame, with which the records end; the user
+    // decides what follows ('r' with other parameters and 'w' takes the frame again).
+    copy_frame_state(s.frame_start, s, s.nt);
+    s.frame_steps_done = 0;
+    s.paused = 1;
+}
+
+namespace {
 void playback_frame(RunState& s)
 {
     wrap_history_positions(s);
@@ -235,10 +247,7 @@ FrameOutcome idle_step(RunState& s, std::int64_t most_steps)
     switch (simulate_frame(s, most_steps)) {
     case FramePart::more: return FrameOutcome::go_on;
     case FramePart::failed:
-        // The windows keep showing the last finite frame, with which the records end; the user
-        // decides what follows ('r' with other parameters and 'w' takes the frame again).
-        copy_frame_state(s.frame_start, s, s.nt);
-        s.paused = 1;
+        take_back_frame(s);
         return FrameOutcome::failed;
     case FramePart::done: break;
     }

@@ -62,6 +62,9 @@ enum class FrameOutcome { go_on, end, failed };
 // in one call, while a window stays answerable between the parts.
 FrameOutcome idle_step(RunState& s, std::int64_t most_steps = INT64_MAX);
 inline bool frame_in_progress(const RunState& s) { return s.frame_steps_done > 0; }
+// Gives up the simulate frame in progress: back to its start state, paused (the film page's
+// "Stop this frame"; 'w' takes the frame again).
+void take_back_frame(RunState& s);
 
 // Closes the record streams; what was written stays complete on disk.
 void close_records(RunState& s);

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,8 +14,11 @@
 
 #include "build_table.hpp"
 #include "colour.hpp"
+#include "film_export.hpp"
 #include "integrator.hpp"
 #include "keys.hpp"
+#include "observables.hpp"
+#include "record_files.hpp"
 #include "recording_frame.hpp"
 #include "recipe.hpp"
 #include "run.hpp"
@@ -22,6 +26,14 @@
 
 namespace {
 enum Mode { playback = 0, live = 1, recording = 2 };
+
+// Where a film frame begins in "film.dat" and what it gives the charts, noted the first time the
+// playback reads it: a seek rebuilds the charts from these and reads only the frame it shows.
+struct FrameMark {
+    long offset;
+    std::int64_t lines_before;
+    double ekin_mean, epot_mean, load_mean, elongation;
+};
 
 struct FilmSession {
     RunState* run = nullptr;
@@ -31,14 +43,22 @@ struct FilmSession {
     // Recording: the recipe's keys and frame count, as filmrec takes them.
     std::vector<ScriptEntry> script;
     std::size_t next_entry = 0;
-    long frame = 0;
-    long frames = 0;
+    long long frame = 0;
+    long long frames = 0;
     // What the page reads through HEAPF64, each in its own place so that the page can keep its
     // views on the picture and the three charts from one redraw to the next.
     std::vector<double> picture;
     std::vector<double> charts[3];
     int chart_points = 0;
     std::vector<double> out;
+    std::vector<double> status;
+    // Playback: the frames read so far, and x of the two length atoms in "nullage.dat", from
+    // which a rewound playback takes its initial length again.
+    std::vector<FrameMark> marks;
+    double length_atom_x[2] = {0, 0};
+    // Live: the frames done (a frame of many steps runs in parts between which the page's keys
+    // are answered; the run state holds the frame in progress).
+    long frames_done = 0;
 };
 FilmSession session;
 
@@ -55,6 +75,27 @@ bool refuse(const std::string& name, const std::string& error)
     session.message = name + ": " + error;
     end_run();
     return false;
+}
+
+// The frame just read, when it is the first time the playback reads it.
+void note_frame(long offset, std::int64_t lines_before, std::int64_t frames_before)
+{
+    const RunState& s = *session.run;
+    if (s.film.frames_read != frames_before + 1 || session.marks.size() != static_cast<std::size_t>(frames_before))
+        return;
+    session.marks.push_back(
+        {offset, lines_before, s.means.ekin_mean, s.means.epot_mean, s.means.load_mean, elongation(s)});
+}
+
+// A read of the playback, or a whole playback frame, noting the frame it reads.
+template <class Read>
+void read_noted(Read read)
+{
+    RunState& s = *session.run;
+    const long offset = std::ftell(s.film_file);
+    const std::int64_t lines = s.film.lines_read, frames = s.film.frames_read;
+    read();
+    note_frame(offset, lines, frames);
 }
 
 bool start_recording(const std::string& name, RunState& s, const InputTexts& texts)
@@ -105,24 +146,25 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
         seed_random(s.random, seed);
         start_simulation(s, texts);
     } else {
-        setup_playback(s, texts);
+        session.length_atom_x[0] = s.atoms.x[s.elong_atom_a];
+        session.length_atom_x[1] = s.atoms.x[s.elong_atom_b];
+        read_noted([&] { setup_playback(s, texts); });
     }
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* film_message() { return session.message.c_str(); }
 
-EMSCRIPTEN_KEEPALIVE void film_close() { end_run(); }
-
-// One idle call: 0 the run goes on, 1 it ended (step or strain limit, the recipe's last frame,
-// or 'q' in the recipe), 2 its values stopped being finite (the message is on stderr).
+// One idle call of a playback or a recording (a live run goes by film_advance): 0 the run goes
+// on, 1 it ended (the recipe's last frame, or 'q' in the recipe), 2 the recording's values
+// stopped being finite or its records could not be written (the message is on stderr).
 EMSCRIPTEN_KEEPALIVE int film_step()
 {
-    if (!session.run) return 1;
+    if (!session.run || session.mode == live) return 1;
     RunState& s = *session.run;
-    if (session.mode != recording) {
-        const FrameOutcome o = idle_step(s);
-        return o == FrameOutcome::go_on ? 0 : o == FrameOutcome::end ? 1 : 2;
+    if (session.mode == playback) {
+        read_noted([&] { idle_step(s); });
+        return 0;
     }
     if (session.frame >= session.frames) return 1;
     const RecordedFrame recorded = record_frame(s, session.script, session.next_entry, session.frame);
@@ -131,15 +173,151 @@ EMSCRIPTEN_KEEPALIVE int film_step()
     return recorded == RecordedFrame::failed ? 2 : recorded == RecordedFrame::go_on ? 0 : 1;
 }
 
-// Recording: 0 the frames the recipe asks for, 1 the frames done, 2 the bytes of "film.dat" so
-// far (always whole frames).
+// Live: runs the run for about `budget_ms` milliseconds and returns: 0 paused, nothing to do; 1
+// the frame in progress goes on (the budget is spent); 2 a frame was finished; 3 the run ended
+// (step or strain limit); 4 its values stopped being finite (the message is on stderr, the frame
+// taken back and the run paused). A frame of many steps thus spreads over several calls, between
+// which the page's keys and its pause are answered; the frame itself is the one idle_step makes.
+EMSCRIPTEN_KEEPALIVE int film_advance(double budget_ms)
+{
+    if (!session.run || session.mode != live) return 0;
+    RunState& s = *session.run;
+    if (s.paused) return 0;
+    const double until = emscripten_get_now() + budget_ms;
+    // Steps in small bunches, the clock read between them; idle_step keeps the frame in progress
+    // in the run state, so the frame is the one a single call makes.
+    constexpr int bunch = 8;
+    for (;;) {
+        const FrameOutcome o = idle_step(s, bunch);
+        if (o == FrameOutcome::failed) return 4;
+        if (!frame_in_progress(s)) {
+            ++session.frames_done;
+            return o == FrameOutcome::end ? 3 : 2;
+        }
+        if (emscripten_get_now() >= until) return 1;
+    }
+}
+
+// Live: the steps done of the frame in progress (0 when none is), and the frame's steps.
+EMSCRIPTEN_KEEPALIVE double film_frame_steps_done()
+{
+    return session.run ? static_cast<double>(session.run->frame_steps_done) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double film_steps_per_frame() { return session.run ? session.run->par.steps_per_frame : 0; }
+
+// Live: gives up the frame in progress, back to its start state, and pauses.
+EMSCRIPTEN_KEEPALIVE void film_stop_frame()
+{
+    if (!session.run || !frame_in_progress(*session.run)) return;
+    take_back_frame(*session.run);
+}
+
+// Playback: shows film frame `frame` (from 0) with the charts that playing from the start to it
+// draws, with the scales now in force. Frames read before are rebuilt from their marks, later
+// ones are read on; the playback's pause switch stays as it was. Returns the frame shown, which
+// is less than `frame` where the film ends or stops before it.
+EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
+{
+    if (!session.run || session.mode != playback || session.marks.empty()) return 0;
+    RunState& s = *session.run;
+    const int paused = s.paused;
+    const auto target = static_cast<std::size_t>(frame < 0 ? 0 : frame);
+    const std::size_t rebuilt = std::min(target, session.marks.size() - 1);
+    // Back to the start: the first frame as the playback's set-up reads it.
+    std::rewind(s.film_file);
+    s.film = FilmFrameBuffer{};
+    Histories& h = s.hist;
+    std::fill(std::begin(h.ekin_hist), std::end(h.ekin_hist), 0.0);
+    std::fill(std::begin(h.epot_hist), std::end(h.epot_hist), 0.0);
+    std::fill(std::begin(h.elong_hist), std::end(h.elong_hist), 0.0);
+    std::fill(std::begin(h.load_hist), std::end(h.load_hist), 0.0);
+    h.energy_pos = h.curve_pos = 0;
+    s.atoms.x[s.elong_atom_a] = session.length_atom_x[0];
+    s.atoms.x[s.elong_atom_b] = session.length_atom_x[1];
+    setup_playback(s, InputTexts{});
+    // The frames between from their marks, as the playback stores them.
+    for (std::size_t k = 1; k < rebuilt; ++k) {
+        const FrameMark& m = session.marks[k];
+        wrap_history_positions(s);
+        s.means.ekin_mean = m.ekin_mean;
+        s.means.epot_mean = m.epot_mean;
+        s.means.load_mean = m.load_mean;
+        store_histories(s, m.elongation);
+        update_plot_references(s);
+        advance_history_positions(s);
+    }
+    // The shown frame, and any after the marks, read and played.
+    if (rebuilt > 0) {
+        const FrameMark& m = session.marks[rebuilt];
+        std::fseek(s.film_file, m.offset, SEEK_SET);
+        s.film.started = true;
+        s.film.lines_read = m.lines_before;
+        s.film.frames_read = static_cast<std::int64_t>(rebuilt);
+    }
+    for (std::size_t k = rebuilt > 0 ? rebuilt : 1; k <= target; ++k) {
+        const std::int64_t before = s.film.frames_read;
+        s.paused = 0;
+        read_noted([&] { idle_step(s); });
+        if (s.film.frames_read == before) break;
+    }
+    s.paused = paused;
+    return static_cast<double>(s.film.frames_read - 1);
+}
+
+// What the page's status line says: [0] the frame shown (from 0), [1] the time in tau0, [2] the
+// time in seconds, [3] the temperature in K, [4] the control mode, [5] the velocity factor,
+// [6] the mean load, [7] the applied load, [8] the thermostat (1 on), [9] paused.
+EMSCRIPTEN_KEEPALIVE const double* film_status()
+{
+    std::vector<double>& o = session.status;
+    o.clear();
+    if (!session.run) return o.data();
+    const RunState& s = *session.run;
+    const double frame = session.mode == live ? static_cast<double>(session.frames_done)
+                                              : static_cast<double>(s.film.frames_read - 1);
+    o.insert(o.end(), {frame, s.sim_time, s.sim_time * s.tau0, temperature_of(s, s.means.ekin_mean),
+                       static_cast<double>(s.control.control_mode), s.control.velocity_scale, s.means.load_mean,
+                       s.control.applied_load, static_cast<double>(s.control.temp_control),
+                       static_cast<double>(s.paused)});
+    return o.data();
+}
+
+// The energy log of the folder as filmexport writes it with --csv, into "energie.csv" there.
+// 1 on success; 0 with film_message() saying why.
+EMSCRIPTEN_KEEPALIVE int film_energy_csv(const char* folder)
+{
+    const std::string dir(folder);
+    std::string error;
+    std::FILE* out = std::fopen((dir + "/energie.csv").c_str(), "w");
+    if (!out) {
+        session.message = dir + "/energie.csv: cannot be written";
+        return 0;
+    }
+    const bool written = write_energy_csv(dir, out, error);
+    std::fclose(out);
+    if (!written) session.message = error;
+    return written ? 1 : 0;
+}
+
+// Recording: the records written so far are handed to the page, which keeps the film; the
+// worker gives up its own copy by cutting both records back to nothing.
+EMSCRIPTEN_KEEPALIVE void film_records_handed_over()
+{
+    if (!session.run) return;
+    cut_back(session.run->records.film, 0);
+    cut_back(session.run->records.energy, 0);
+}
+
+// Recording: 0 the frames the recipe asks for, 1 the frames done, 2 the bytes of "film.dat" since
+// the records were last handed over, 3 those of "energie.dat" (always whole frames).
 EMSCRIPTEN_KEEPALIVE double film_recording(int what)
 {
     if (!session.run) return 0;
     switch (what) {
     case 0: return static_cast<double>(session.frames);
     case 1: return static_cast<double>(session.frame);
-    default: return static_cast<double>(session.run->records.film.size);
+    case 2: return static_cast<double>(session.run->records.film.size);
+    default: return static_cast<double>(session.run->records.energy.size);
     }
 }
 
@@ -147,7 +325,13 @@ EMSCRIPTEN_KEEPALIVE double film_recording(int what)
 EMSCRIPTEN_KEEPALIVE int film_key(int key)
 {
     if (!session.run) return 0;
-    return on_key(*session.run, static_cast<unsigned char>(key)) == KeyOutcome::quit ? 1 : 0;
+    KeyOutcome outcome = KeyOutcome::go_on;
+    const auto press = [&] { outcome = on_key(*session.run, static_cast<unsigned char>(key)); };
+    if (session.mode == playback && key == 'n')
+        read_noted(press);
+    else
+        press();
+    return outcome == KeyOutcome::quit ? 1 : 0;
 }
 
 // The Animation window's size in pixels.

@@ -1,47 +1,161 @@
-// Records a film from its recipe with the engine, as filmrec does ("film.dat" and "energie.dat"
-// in the worker's memory), and streams "film.dat" to the page in pieces of whole frames.
-importScripts("film_engine.js");
+// The film page's engine off the page's thread, one run per worker:
+// - "record": records the film from its recipe as filmrec does and hands "film.dat" and
+//   "energie.dat" to the page in pieces of whole frames, keeping no copy of its own;
+// - "live": runs the crystal live and sends the page what to draw, never computing longer than
+//   one animation frame's time between two looks at the page's keys, so that pause and Stop act
+//   in the middle of a frame of many steps.
+importScripts("film_engine.js", "film_engine_api.js");
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
+const liveBudgetMs = 12;  // the live run's time between two looks at the page's messages
 
-function newBytes(FS, path, from, to) {
-  const bytes = new Uint8Array(to - from);
+function takeBytes(FS, path, size) {
+  const bytes = new Uint8Array(size);
   const stream = FS.open(path, "r");
-  FS.read(stream, bytes, 0, bytes.length, from);
+  FS.read(stream, bytes, 0, size, 0);
   FS.close(stream);
   return bytes;
 }
 
-onmessage = async (event) => {
-  const { name, files } = event.data;
-  const errors = [];
-  const M = await FilmEngine({ print: () => {}, printErr: (text) => errors.push(text) });
+async function engineFor(name, files, messages) {
+  const M = await FilmEngine(messages);
   const folder = "/films/" + name;
   M.FS.mkdirTree(folder);
   for (const [file, bytes] of Object.entries(files)) M.FS.writeFile(folder + "/" + file, bytes);
-  const open = M.cwrap("film_open", "number", ["string", "string", "number", "number"]);
-  const step = M.cwrap("film_step", "number", []);
-  const recording = M.cwrap("film_recording", "number", ["number"]);
-  const message = M.cwrap("film_message", "string", []);
-  if (!open(folder, name, 2, 0)) {
-    postMessage({ error: message() });
+  return { M, api: bindFilmEngine(M), folder };
+}
+
+async function record({ name, files }) {
+  const errors = [];
+  const { M, api, folder } = await engineFor(name, files, { print: () => {}, printErr: (text) => errors.push(text) });
+  if (!api.open(folder, name, 2, 0)) {
+    postMessage({ error: api.message() });
     return;
   }
-  const frames = recording(0);
-  let sent = 0;
+  const frames = api.recording(0);
   let outcome = 0;
   while (outcome === 0) {
     const start = performance.now();
-    while (outcome === 0 && performance.now() - start < sliceMs) outcome = step();
-    // Both records end with the same whole frame after every frame: cut there.
-    const size = recording(2);
-    const piece = newBytes(M.FS, folder + "/film.dat", sent, size);
-    sent = size;
-    postMessage({ film: piece, frame: recording(1), frames }, [piece.buffer]);
+    while (outcome === 0 && performance.now() - start < sliceMs) outcome = api.step();
+    // Both records end with the same whole frame after every frame: hand them over there.
+    const film = takeBytes(M.FS, folder + "/film.dat", api.recording(2));
+    const energy = takeBytes(M.FS, folder + "/energie.dat", api.recording(3));
+    api.handedOver();
+    postMessage({ film, energy, frame: api.recording(1), frames }, [film.buffer, energy.buffer]);
   }
   if (outcome === 2) {
     postMessage({ error: errors.join("\n") || "the recording stopped" });
     return;
   }
-  postMessage({ done: true, frame: recording(1), frames });
+  postMessage({ done: true, frame: api.recording(1), frames });
+}
+
+// ---- The live run.
+const live = { api: null, reader: null, keys: [], ready: true, changed: true, running: false, ended: false };
+let keyMessages = null;  // what the engine says while a key acts
+const wake = new MessageChannel();
+wake.port1.onmessage = () => runLive();
+
+function schedule() {
+  if (live.running || live.ended) return;
+  live.running = true;
+  wake.port2.postMessage(0);
+}
+
+// The latest state to the page, once it has drawn the one before.
+function send() {
+  if (!live.reader || !live.ready || !live.changed) return;
+  const snapshot = live.reader.read(true);
+  live.ready = false;
+  live.changed = false;
+  const buffers = [snapshot.picture.buffer, snapshot.status.buffer, ...snapshot.points.map((p) => p.buffer)];
+  postMessage({ type: "frame", snapshot }, buffers);
+}
+
+// A key as the windows take it. While a frame is in progress only the pause switch and the
+// charts' scales act (the frame's steps read neither); the others wait for the frame's end, as
+// the desktop's keys act between frames.
+const keysInFrame = "wVv+-";
+function press(key, parameters) {
+  const api = live.api;
+  if (parameters !== undefined) live.M.FS.writeFile(live.folder + "/parameter.dat", parameters);
+  keyMessages = [];
+  api.key(key.charCodeAt(0));
+  postMessage({ type: "key-done", key, messages: keyMessages });
+  keyMessages = null;
+  live.changed = true;
+}
+
+function pendingKeys() {
+  while (live.keys.length && live.api.stepsDone() === 0) {
+    const { key, parameters } = live.keys.shift();
+    press(key, parameters);
+  }
+}
+
+function runLive() {
+  live.running = false;
+  const api = live.api;
+  pendingKeys();
+  const start = performance.now();
+  let outcome = 0;
+  do {
+    outcome = api.advance(liveBudgetMs - (performance.now() - start));
+    if (outcome !== 0) live.changed = true;
+    if (outcome === 2) pendingKeys();
+  } while (outcome === 2 && performance.now() - start < liveBudgetMs);
+  if (outcome === 3) {
+    live.ended = true;
+    postMessage({ type: "ended" });
+  }
+  send();
+  if (outcome !== 0) schedule();
+}
+
+async function startLive({ name, files, seed }) {
+  const say = (type) => (text) => {
+    if (keyMessages && type === "printErr") keyMessages.push(text);
+    postMessage({ type, text });
+  };
+  const { M, api, folder } = await engineFor(name, files, { print: say("print"), printErr: say("printErr") });
+  Object.assign(live, { M, api, folder });
+  if (!api.open(folder, name, 1, seed)) {
+    postMessage({ type: "refused", text: api.message() });
+    return;
+  }
+  const geometry = filmGeometry(M, api);
+  live.reader = new FilmReader(M, api, geometry.hasLoad ? 3 : 2);
+  postMessage({ type: "opened", geometry });
+  pendingKeys();
+  send();
+  schedule();
+}
+
+onmessage = (event) => {
+  const m = event.data;
+  switch (m.type) {
+  case "record": record(m); break;
+  case "live": startLive(m); break;
+  case "ack":
+    live.ready = true;
+    send();
+    break;
+  case "key":
+    if (live.ended) return;
+    // Keys pressed before the run has started act once it has.
+    if (!live.reader) live.keys.push(m);
+    else if (keysInFrame.includes(m.key) || live.api.stepsDone() === 0) press(m.key, m.parameters);
+    else live.keys.push(m);
+    if (!live.reader) return;
+    send();
+    schedule();
+    break;
+  case "stop":
+    if (!live.reader) return;
+    live.api.stopFrame();
+    live.keys = [];
+    live.changed = true;
+    send();
+    break;
+  }
 };

@@ -4,68 +4,15 @@ them; a live run heats; a damaged input shows the desktop's refusal."""
 import hashlib
 import os
 import shutil
-import struct
 import subprocess
 import tempfile
 import unittest
-import zlib
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.support.ui import WebDriverWait
+from browser import chromium, served_web
+from film_support import BIN, FILMS, canvas_pixels, keys, open_live, page, read_png, record_natively, wait
 
-from browser import ROOT, chromium, served_web
-
-FILMS = ["quenby", "tovik", "marlo", "sadrel", "pembly"]
-BIN = os.path.join(os.path.dirname(os.environ["WEB_DIR"]), "bin")
 # The frame whose picture is compared with the desktop's, counted from 0.
 COMPARED_FRAME = 30
-
-
-def recipe_value(film, key):
-    with open(os.path.join(ROOT, "films", film, "recipe")) as f:
-        for line in f:
-            words = line.split()
-            if len(words) == 2 and words[0] == key:
-                return words[1]
-    raise ValueError(f"{film}/recipe has no {key}")
-
-
-def read_png(path):
-    """RGB rows of an 8-bit RGB PNG without filters beyond the standard five."""
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 2, "an 8-bit RGB PNG"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 3
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 
 
 def dot_centre(pixel, width, height, x, y, colour, reach=4):
@@ -80,15 +27,7 @@ def dot_centre(pixel, width, height, x, y, colour, reach=4):
 
 def desktop_picture(film, folder):
     """The desktop build's picture of COMPARED_FRAME: recorded natively, rendered by filmvideo."""
-    run = os.path.join(folder, film)
-    os.makedirs(run)
-    source = os.path.join(ROOT, "films", film)
-    for name in os.listdir(source):
-        if name.endswith(".dat"):
-            shutil.copy(os.path.join(source, name), run)
-    subprocess.run([os.path.join(BIN, "filmrec"), "--dir", run, "--seed", recipe_value(film, "seed"),
-                    "--frames", str(COMPARED_FRAME + 1), "--script", os.path.join(source, "script.txt")],
-                   check=True, capture_output=True)
+    run = record_natively(film, folder, COMPARED_FRAME + 1)
     png = os.path.join(folder, film + "-png")
     subprocess.run([os.path.join(BIN, "filmvideo"), "--build", film, "--from", str(COMPARED_FRAME), "--to",
                     str(COMPARED_FRAME + 1), run, png], check=True, capture_output=True)
@@ -105,26 +44,6 @@ def streamed_film_digest(driver, length):
         "const bytes = p.engine.FS.readFile(p.folder + '/film.dat').slice(0, arguments[0]);"
         "crypto.subtle.digest('SHA-256', bytes).then((d) => done(Array.from(new Uint8Array(d))"
         ".map((b) => b.toString(16).padStart(2, '0')).join('')));", length)
-
-
-def canvas_pixels(driver, canvas_id):
-    width, height, data = driver.execute_script(
-        "const c = document.getElementById(arguments[0]);"
-        "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
-        "return [c.width, c.height, Array.from(d)];", canvas_id)
-    return width, height, lambda x, y: tuple(data[4 * (y * width + x):4 * (y * width + x) + 3])
-
-
-def page(driver, expression):
-    return driver.execute_script("return " + expression)
-
-
-def wait(driver, expression, seconds=120):
-    WebDriverWait(driver, seconds, poll_frequency=0.1).until(lambda d: page(d, expression))
-
-
-def keys(driver, text):
-    ActionChains(driver).send_keys(text).perform()
 
 
 def atoms(driver):
@@ -164,6 +83,10 @@ class FilmPage(unittest.TestCase):
                     self.assertEqual(streamed_film_digest(driver, len(native_film)),
                                      hashlib.sha256(native_film).hexdigest())
                     keys(driver, "n" * COMPARED_FRAME)
+                    # A quarter of the desktop's pace, which the recorder of every film outruns:
+                    # the film plays at once.
+                    driver.execute_script("const s = document.getElementById('speed'); s.value = '0.25';"
+                                          "s.dispatchEvent(new Event('change'));")
                     wait(driver, f"window.filmPage.api.framesRead() === {COMPARED_FRAME + 1}")
                     drawn = page(driver, "window.filmPage.drawn")
                     wait(driver, f"window.filmPage.drawn > {drawn + 1}")
@@ -217,11 +140,24 @@ class FilmPage(unittest.TestCase):
 
     def test_live_run_heats(self):
         with served_web() as url, chromium() as driver:
-            driver.get(url + "film.html?film=marlo")
-            wait(driver, "window.filmPage.opened")
-            driver.find_element("id", "live").click()
-            wait(driver, "window.filmPage.live && window.filmPage.opened && window.filmPage.drawn > 2")
+            open_live(driver, url, "marlo")
             self.assertEqual(page(driver, "window.filmPage.labels"), ["Pause", "Temperature-Control"])
+            # 'r' applies the panel's parameters (here before the heating, which may end the run at its
+            # strain limit); a damaged value is refused with the file's line
+            # beside the panel, and the message goes once the panel is applied without fault.
+            driver.execute_script("const t = document.getElementById('parameters');"
+                                  "window.sound = t.value; t.value = t.value.replace('0.01', 'zero');")
+            driver.find_element("css selector", "button[data-key='r']").click()
+            wait(driver, "document.getElementById('panel-message').textContent.includes('parameter.dat')")
+            self.assertIn("the previous parameters stay in force",
+                          page(driver, "document.getElementById('panel-message').textContent"))
+            self.assertTrue(page(driver, "(() => { const r = document.getElementById('panel-message')"
+                                         ".getBoundingClientRect(), t = document.getElementById('parameters')"
+                                         ".getBoundingClientRect(); return Math.abs(r.top - t.bottom) < 200; })()"),
+                            "the message stands beside the panel")
+            driver.execute_script("document.getElementById('parameters').value = window.sound;")
+            driver.find_element("css selector", "button[data-key='r']").click()
+            wait(driver, "document.getElementById('panel-message').textContent === ''")
             keys(driver, "wH")
             wait(driver, "window.filmPage.labels[0] === 'Heating On'")
             _, _, anim = canvas_pixels(driver, "anim")
@@ -230,25 +166,18 @@ class FilmPage(unittest.TestCase):
             # The frame is red while heating.
             self.assertIn((255, 0, 0), [anim(int(corner[0]) + dx, int(corner[1]) + dy)
                                         for dx in range(-1, 2) for dy in range(-1, 2)])
-            wait(driver, "window.filmPage.api.chart(0) >= 0 && window.filmPage.api.chartPoints() > 150")
+            wait(driver, "window.filmPage.shown.counts[0] > 150")
             # Heating: the chart's last point lies above its first one (the reference).
-            ys = page(driver, "(() => { const p = window.filmPage; const q = p.api.chart(0);"
-                              " return Array.from(p.engine.HEAPF64.subarray(q >> 3, (q >> 3) + 2 * p.api.chartPoints()))"
-                              ".filter((v, i) => i % 2 === 1); })()")
+            ys = page(driver, "Array.from(window.filmPage.shown.points[0]).filter((v, i) => i % 2 === 1)")
             self.assertGreater(ys[-1], ys[0])
-            # 'r' re-reads the panel's parameters; a damaged value is refused with the file's line.
-            driver.execute_script("const t = document.getElementById('parameters');"
-                                  "t.value = t.value.replace('0.01', 'zero');")
-            driver.find_element("id", "reread").click()
-            wait(driver, "document.getElementById('message').textContent.includes('parameter.dat')")
-            self.assertIn("the previous parameters stay in force", page(driver, "document.getElementById('message').textContent"))
+            self.assertIn("heating", page(driver, "document.getElementById('status').textContent"))
 
     def test_windows_fit_a_laptop_and_fill_a_projector(self):
         titles = ["Animation", "Mean Kinetic Energy vs. Time", "Mean Potential Energy vs. Time"]
         with served_web() as url, chromium() as driver:
             for width, height in [(1280, 800), (1920, 1080)]:
                 driver.set_window_size(width, height)
-                WebDriverWait(driver, 30).until(lambda d: page(d, "window.innerWidth") == width)
+                wait(driver, f"window.innerWidth === {width}", 30)
                 for film in FILMS:
                     with self.subTest(film=film, screen=f"{width}x{height}"):
                         driver.get(url + "film.html?film=" + film)
@@ -262,10 +191,15 @@ class FilmPage(unittest.TestCase):
                         inner = page(driver, "[window.innerWidth, window.innerHeight]")
                         self.assertEqual([w["title"] for w in shown],
                                          titles + (["Load vs. Deformation"] if film == "quenby" else []))
+                        # Labels large enough to read (11 CSS pixels), which a screen too low for
+                        # all the windows at that size gives by scrolling.
+                        self.assertGreaterEqual(page(driver, "window.filmPage.layout.places.anim.s") * 18, 11 - 1e-9)
+                        scrolled = page(driver, "document.documentElement.scrollHeight")
                         for w in shown:
-                            # Every window whole on the screen, its canvas one pixel per screen pixel.
+                            # Every window across the screen's width, within the page's height,
+                            # its canvas one pixel per screen pixel.
                             self.assertTrue(0 <= w["left"] and w["right"] <= inner[0] and 0 <= w["top"]
-                                            and w["bottom"] <= inner[1], f"{w['title']} at {w} off {inner}")
+                                            and w["bottom"] <= scrolled, f"{w['title']} at {w} off {inner}")
                             self.assertLessEqual(max(abs(a - b) for a, b in zip(w["canvas"], w["shown"])), 0.5, w)
                         for i, a in enumerate(shown):
                             for b in shown[i + 1:]:
@@ -277,11 +211,11 @@ class FilmPage(unittest.TestCase):
                                   max(w["bottom"] for w in shown))
                         self.assertTrue(extent[0] > 0.9 * inner[0] or extent[1] > 0.9 * inner[1],
                                         f"windows over {extent} of {inner}")
-            # Help opens the films' help at the page of their keys.
+            # Help opens the film page's own help.
             driver.find_element("id", "help").click()
             wait(driver, "document.querySelector('dialog.help-panel').open", 30)
             wait(driver, "document.querySelector('.help-page').contentWindow.location.pathname"
-                         ".endsWith('/help/launcher/keys.html')", 30)
+                         ".endsWith('/help/web/film_page.html')", 30)
             # The page's keys do not reach the film while the help shows.
             drawn = page(driver, "window.filmPage.drawn")
             keys(driver, "w")

@@ -1,0 +1,87 @@
+// The film engine's C functions (film_api.cpp) for the page and its worker, and what one redraw
+// takes from it: both load this script before the engine's module is made.
+"use strict";
+
+self.bindFilmEngine = function (M) {
+  const f = (name, ret, args) => M.cwrap(name, ret, args);
+  return {
+    open: f("film_open", "number", ["string", "string", "number", "number"]),
+    message: f("film_message", "string", []),
+    step: f("film_step", "number", []),
+    advance: f("film_advance", "number", ["number"]),
+    stepsDone: f("film_frame_steps_done", "number", []),
+    stepsPerFrame: f("film_steps_per_frame", "number", []),
+    stopFrame: f("film_stop_frame", null, []),
+    seek: f("film_seek", "number", ["number"]),
+    key: f("film_key", "number", ["number"]),
+    width: f("film_window_width", "number", []),
+    height: f("film_window_height", "number", []),
+    picture: f("film_picture", "number", []),
+    label: f("film_label", "string", ["number"]),
+    chart: f("film_chart", "number", ["number"]),
+    chartPoints: f("film_chart_points", "number", []),
+    status: f("film_status", "number", []),
+    layout: f("film_window_layout", "number", []),
+    hasLoad: f("film_has_load_chart", "number", []),
+    framesRead: f("film_frames_read", "number", []),
+    paused: f("film_paused", "number", []),
+    moreWritten: f("film_more_written", null, []),
+    energyCsv: f("film_energy_csv", "number", ["string"]),
+    recording: f("film_recording", "number", ["number"]),
+    handedOver: f("film_records_handed_over", null, []),
+  };
+};
+
+// The build's windows: their desktop places, the Animation window's size, the load chart.
+self.filmGeometry = function (M, api) {
+  const p = api.layout() >> 3;
+  return { places: Array.from(M.HEAPF64.subarray(p, p + 8)), anim: [api.width(), api.height()],
+           hasLoad: api.hasLoad() === 1 };
+};
+
+const statusLength = 10;  // the doubles of film_status()
+
+// A view on numbers the engine keeps at one place while the run lasts, made again only when the
+// memory grew (and its old views went empty) or the place or count changed.
+function heapView(cache, M, pointer, count) {
+  if (!(cache.view && cache.buffer === M.HEAPF64.buffer && cache.pointer === pointer && cache.count === count))
+    Object.assign(cache, { buffer: M.HEAPF64.buffer, pointer, count,
+                           view: M.HEAPF64.subarray(pointer >> 3, (pointer >> 3) + count) });
+  return cache.view;
+}
+
+// What one redraw shows, read from the engine: the picture (film_picture's layout), its labels,
+// a playback's refusal, the charts' points and the status numbers. The arrays are views on the
+// engine's memory, valid until its next call; `copy` makes them the snapshot's own (the worker
+// sends them to the page).
+self.FilmReader = class {
+  constructor(M, api, charts) {
+    this.M = M;
+    this.api = api;
+    this.charts = charts;  // 2, or 3 with the load chart
+    this.caches = { picture: {}, status: {}, charts: [{}, {}, {}] };
+  }
+
+  read(copy) {
+    const { M, api, caches } = this;
+    const take = (cache, pointer, count) => {
+      const view = heapView(cache, M, pointer, count);
+      return copy ? view.slice() : view;
+    };
+    const p = api.picture();
+    const snapshot = {
+      picture: take(caches.picture, p, 27 + 5 * M.HEAPF64[p >> 3]),
+      labels: [api.label(0), api.label(1)],
+      refusal: api.label(2),
+      points: [], counts: [],
+      status: take(caches.status, api.status(), statusLength),
+      stepsDone: api.stepsDone(), stepsPerFrame: api.stepsPerFrame(),
+    };
+    for (let which = 0; which < this.charts; ++which) {
+      const q = api.chart(which), n = api.chartPoints();
+      snapshot.points.push(take(caches.charts[which], q, 2 * n));
+      snapshot.counts.push(n);
+    }
+    return snapshot;
+  }
+};

@@ -1,0 +1,250 @@
+"""The film page's controls in headless Chromium: every button sends its key, Space presses the
+focused button, a timeline seek and Restart show what playing shows, a frame of two billion steps
+leaves the page answering and can be paused and stopped, and the picture, the energy log and the
+link saved from the page come back as they were."""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+from browser import chromium, served_web
+from film_support import (BIN, canvas_digest, canvas_pixels, drawn_again, open_live, page, read_png, record_natively,
+                          wait)
+
+# The controls by their words and the key each sends: the build's keys, and Restart's.
+CONTROLS = [
+    ("Play / pause", "w"), ("Next frame", "n"), ("Energy scale up", "V"), ("Energy scale down", "v"),
+    ("Load scale up", "+"), ("Load scale down", "-"),
+    ("Heat", "h"), ("Heat strongly", "H"), ("Cool", "k"), ("Cool strongly", "K"), ("Adiabatic", "a"),
+    ("Thermostat on", "c"), ("Thermostat off", "C"),
+    ("Strain control", "d"), ("Load control", "p"), ("Hold strain and load", "0"), ("Reverse loading", "u"),
+    ("Fixed edge on", "f"), ("Fixed edge off", "F"), ("Strain edge on", "b"), ("Strain edge off", "B"),
+    ("Apply the parameters", "r"),
+]
+LIVE_ONLY = {"h", "H", "k", "K", "a", "c", "C", "d", "p", "0", "u", "f", "F", "b", "B", "r"}
+WINDOWS = ["anim", "ekin", "epot", "load"]
+
+
+def button(driver, words):
+    """The control named `words`."""
+    found = [b for b in driver.find_elements("css selector", "#controls button, #parameter-panel button")
+             if b.find_element("css selector", "span").text == words]
+    assert len(found) == 1, f"one button '{words}', found {len(found)}"
+    return found[0]
+
+
+def pictures(driver):
+    drawn_again(driver)
+    return {n: canvas_digest(driver, n) for n in WINDOWS if page(driver, f"!!document.getElementById('{n}')")}
+
+
+def set_timeline(driver, frame):
+    driver.execute_script("const t = document.getElementById('timeline'); t.value = arguments[0];"
+                          "t.dispatchEvent(new Event('input'));", frame)
+    wait(driver, f"window.filmPage.api.framesRead() === {frame + 1} && window.filmPage.pendingSeek === undefined", 60)
+
+
+def pause_if_playing(driver):
+    if not page(driver, "window.filmPage.api.paused()"):
+        driver.execute_script("window.filmPage.api.key(119)")  # w
+
+
+class FilmControls(unittest.TestCase):
+    def test_each_button_sends_its_key_and_space_presses_it(self):
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=quenby")
+            wait(driver, "window.filmPage.opened && window.filmPage.framesRecorded > 5")
+            for words, key in CONTROLS:
+                with self.subTest(control=words):
+                    if key in LIVE_ONLY and not page(driver, "window.filmPage.live"):
+                        driver.find_element("id", "live").click()
+                        wait(driver, "window.filmPage.live && window.filmPage.shown && window.filmPage.live")
+                    b = button(driver, words)
+                    self.assertEqual(b.find_element("css selector", "kbd").text, key, "the key beside the words")
+                    sent = page(driver, "window.filmPage.keysSent.length")
+                    b.click()
+                    self.assertEqual(page(driver, f"window.filmPage.keysSent.slice({sent})"), [key])
+            # The live run took them: heating, then the thermostat, then strain control, as the
+            # status line says.
+            driver.find_element("id", "live").click()
+            wait(driver, "!window.filmPage.live")
+            driver.find_element("id", "live").click()
+            wait(driver, "window.filmPage.live && window.filmPage.shown && window.filmPage.shown.status[9] === 1")
+            for words, said in [("Heat strongly", "heating"), ("Strain control", "strain control")]:
+                button(driver, words).click()
+                wait(driver, f"document.getElementById('status').textContent.includes('{said}')", 30)
+            # Space on a focused button presses it; a letter typed into the panel stays there.
+            play = button(driver, "Play / pause")
+            driver.execute_script("arguments[0].focus()", play)
+            sent = page(driver, "window.filmPage.keysSent.length")
+            ActionChains(driver).send_keys(Keys.SPACE).perform()
+            wait(driver, f"window.filmPage.keysSent.length === {sent + 1}", 10)
+            self.assertEqual(page(driver, "window.filmPage.keysSent.at(-1)"), "w")
+            wait(driver, "window.filmPage.shown.status[9] === 0", 30)
+            panel = driver.find_element("id", "parameters")
+            panel.click()
+            sent = page(driver, "window.filmPage.keysSent.length")
+            ActionChains(driver).send_keys("k").perform()
+            self.assertEqual(page(driver, "window.filmPage.keysSent.length"), sent)
+            self.assertTrue(page(driver, "document.getElementById('parameters').value.includes('k')"))
+            # Back to the films.
+            driver.execute_script("document.body.focus()")
+            button(driver, "Back to the films").click()
+            wait(driver, "location.pathname.endsWith('/index.html')", 30)
+
+    def test_seek_and_restart_show_what_playing_shows(self):
+        frame = 90
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=quenby")
+            wait(driver, f"window.filmPage.framesRecorded > {frame + 40}")
+            # Played to beyond the frame, then back to it on the timeline.
+            driver.execute_script("const p = window.filmPage; p.api.key(119);"
+                                  f"for (let i = 0; i < {frame + 30}; ++i) p.playFrame(); p.api.key(119);")
+            set_timeline(driver, frame)
+            sought = pictures(driver)
+            sought_status = page(driver, "document.getElementById('status').textContent")
+            # Restart plays from the first frame; paused there and played to the frame.
+            button(driver, "Restart").click()
+            wait(driver, "window.filmPage.api.framesRead() < 20 && !window.filmPage.api.paused()", 30)
+            # Played as the animation loop plays, in one go, so that the loop adds no frame.
+            driver.execute_script("const p = window.filmPage; p.api.seek(0);"
+                                  f"for (let i = 0; i < {frame}; ++i) p.playFrame(); p.api.key(119);")
+            played = pictures(driver)
+            self.assertEqual(page(driver, "window.filmPage.api.framesRead()"), frame + 1)
+            self.assertEqual(sought, played)
+            self.assertEqual(page(driver, "document.getElementById('status').textContent"), sought_status)
+            self.assertTrue(sought_status.startswith(f"Frame {frame} of "), sought_status)
+            # A seek forward beyond the frames read so far reads on to it.
+            set_timeline(driver, frame + 35)
+            self.assertEqual(page(driver, "window.filmPage.shown.status[0]"), frame + 35)
+
+    def test_two_billion_steps_per_frame_leave_the_page_answering(self):
+        with served_web() as url, chromium() as driver:
+            open_live(driver, url, "pembly")
+            driver.execute_script("const t = document.getElementById('parameters');"
+                                  "t.value = t.value.replace(/^20$/m, '2000000000');")
+            self.assertIn("2000000000", page(driver, "document.getElementById('parameters').value"))
+            button(driver, "Apply the parameters").click()
+            wait(driver, "window.filmPage.keysSent.at(-1) === 'r'")
+            button(driver, "Play / pause").click()
+            wait(driver, "!document.getElementById('frame-progress').hidden", 30)
+            # The page answers: a button's key is taken within a second, timed in the page, and the
+            # frame's steps go on.
+            for words, key in [("Energy scale up", "V"), ("Energy scale down", "v")]:
+                b = button(driver, words)
+                driver.execute_script("window.clicked = performance.now(); arguments[0].click();", b)
+                wait(driver, f"window.filmPage.keysDone.some(([k, t]) => k === '{key}' && t >= window.clicked)", 30)
+                taken = page(driver, f"window.filmPage.keysDone.findLast(([k]) => k === '{key}')[1] - window.clicked")
+                self.assertLess(taken, 1000, f"{words} taken after {taken:.0f} ms")
+            done = page(driver, "window.filmPage.shown.stepsDone")
+            wait(driver, f"window.filmPage.shown.stepsDone > {done}", 10)
+            # Pause in the middle of the frame: its steps stand still.
+            button(driver, "Play / pause").click()
+            wait(driver, "document.getElementById('frame-progress-text').textContent.includes('(paused)')", 10)
+            done = page(driver, "window.filmPage.shown.stepsDone")
+            time.sleep(0.5)
+            self.assertEqual(page(driver, "window.filmPage.shown.stepsDone"), done)
+            # Stop gives the frame up; twenty steps a frame play again.
+            driver.find_element("id", "stop-frame").click()
+            wait(driver, "window.filmPage.shown.stepsDone === 0 && document.getElementById('frame-progress').hidden", 10)
+            self.assertTrue(page(driver, "window.filmPage.shown.status[0] === 0"))
+            driver.execute_script("const t = document.getElementById('parameters');"
+                                  "t.value = t.value.replace(/^2000000000$/m, '20');")
+            button(driver, "Apply the parameters").click()
+            button(driver, "Play / pause").click()
+            wait(driver, "window.filmPage.shown.status[0] > 3", 60)
+
+    def test_picture_energy_log_and_link_round_trip(self):
+        frame = 40
+        with tempfile.TemporaryDirectory() as folder, served_web() as url, chromium() as driver:
+            downloads = os.path.join(folder, "downloads")
+            os.makedirs(downloads)
+            driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+            driver.get(url + "film.html?film=quenby")
+            wait(driver, "window.filmPage.recordingDone", 300)
+            set_timeline(driver, frame)
+            drawn_again(driver)
+            # The picture: each window's canvas, pixel for pixel, where the page shows it.
+            driver.find_element("id", "save-png").click()
+            png = os.path.join(downloads, f"quenby-frame-{frame}.png")
+            wait_for_file(png)
+            width, height, saved = read_png(png)
+            self.assertEqual([width, height], page(driver, "[window.filmPage.lastPicture.width,"
+                                                           " window.filmPage.lastPicture.height]"))
+            for name, x, y in page(driver, "window.filmPage.lastPicture.parts"):
+                cw, ch, canvas = canvas_pixels(driver, name)
+                for py in range(0, ch, 7):
+                    for px in range(0, cw, 7):
+                        self.assertEqual(saved(x + px, y + py), canvas(px, py), f"{name} at {px}, {py}")
+            # The energy log: filmexport's CSV of the same film recorded natively.
+            driver.find_element("id", "save-csv").click()
+            csv = os.path.join(downloads, "quenby-energie.csv")
+            wait_for_file(csv)
+            frames = page(driver, "window.filmPage.framesTotal")
+            run = record_natively("quenby", folder, frames)
+            exported = os.path.join(folder, "native.csv")
+            subprocess.run([os.path.join(BIN, "filmexport"), "--csv", exported, run], check=True, capture_output=True)
+            with open(csv, "rb") as a, open(exported, "rb") as b:
+                self.assertEqual(a.read(), b.read())
+            # The link opens the film at the frame, showing the same picture.
+            link = page(driver, "document.getElementById('link').value")
+            self.assertTrue(link.endswith(f"film.html?film=quenby&frame={frame}"), link)
+            before = canvas_digest(driver, "anim")
+            driver.get(link)
+            wait(driver, f"window.filmPage.shown && window.filmPage.shown.status[0] === {frame}", 60)
+            drawn_again(driver)
+            self.assertEqual(canvas_digest(driver, "anim"), before)
+            # The end of the film says so, with a Restart that plays it again from the start.
+            self.assertTrue(page(driver, "document.getElementById('film-end').hidden"))
+            set_timeline(driver, frames - 1)
+            button(driver, "Play / pause").click()
+            wait(driver, "!document.getElementById('film-end').hidden", 30)
+            self.assertIn("End of film", page(driver, "document.getElementById('film-end').textContent"))
+            driver.find_element("id", "restart-end").click()
+            wait(driver, "document.getElementById('film-end').hidden && !window.filmPage.api.paused()"
+                         " && window.filmPage.api.framesRead() < 100", 30)
+
+
+    def test_a_damaged_frame_is_said_in_plain_view_while_it_is_shown(self):
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=marlo")
+            wait(driver, "window.filmPage.recordingDone && window.filmPage.kept", 300)
+            # The film kept in the browser, cut to five frames, the third with an atom line
+            # damaged (marlo: 41 atoms, 43 lines a frame).
+            driver.set_script_timeout(60)
+            driver.execute_async_script("""
+                const done = arguments[arguments.length - 1], p = window.filmPage;
+                const text = new TextDecoder().decode(p.engine.FS.readFile(p.folder + '/film.dat'));
+                const lines = text.split('\\n').slice(0, 5 * 43);
+                lines[2 * 43 + 5] = '1.0 oops g';
+                const film = new TextEncoder().encode(lines.join('\\n') + '\\n');
+                import('./film_store.js').then((m) => m.keepFilm(p.name, p.identity, film, new Uint8Array(0), 5))
+                  .then(done);""")
+            driver.refresh()
+            wait(driver, "window.filmPage.opened && window.filmPage.fromStore", 60)
+            self.assertTrue(page(driver, "document.getElementById('message').hidden"))
+            button(driver, "Play / pause").click()
+            wait(driver, "!document.getElementById('message').hidden", 30)
+            said = page(driver, "document.getElementById('message').textContent")
+            self.assertIn("film.dat: line 92", said)
+            self.assertIn("playback stops there", said)
+            # Gone with its cause: back at the first frame, the film is whole again.
+            set_timeline(driver, 0)
+            wait(driver, "document.getElementById('message').hidden", 30)
+
+
+def wait_for_file(path, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload") and os.path.getsize(path) > 0:
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"{path} was not saved")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

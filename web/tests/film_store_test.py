@@ -1,0 +1,44 @@
+"""A film recorded once in the browser is kept: a second visit of pembly, the largest film,
+plays its first frames within two seconds and records nothing, and a changed recipe records
+anew."""
+import os
+import shutil
+import tempfile
+import unittest
+
+from browser import chromium, served_web
+from film_support import page, wait
+
+
+class FilmStore(unittest.TestCase):
+    def test_second_visit_plays_at_once_without_recording(self):
+        with tempfile.TemporaryDirectory() as folder, chromium() as driver:
+            web = os.path.join(folder, "web")
+            shutil.copytree(os.environ["WEB_DIR"], web)
+            with served_web(web) as url:
+                driver.get(url + "film.html?film=pembly")
+                wait(driver, "window.filmPage.kept === true", 900)
+                total = page(driver, "window.filmPage.framesTotal")
+                # Second visit: from the store, no worker; the first frame within 2 s of the page's
+                # start (timed in the page), and Play plays on from it.
+                driver.get("about:blank")
+                driver.get(url + "film.html?film=pembly")
+                wait(driver, "window.filmPage && window.filmPage.opened", 30)
+                driver.execute_script("const p = window.filmPage; p.api.key(119); p.redraw();")
+                wait(driver, "window.filmPage.api.framesRead() > 5", 30)
+                first = page(driver, "window.filmPage.firstDrawnAt")
+                timing = page(driver, "JSON.stringify(window.filmPage.timing)")
+                self.assertLess(first, 2000, f"the first frame after {first:.0f} ms ({timing})")
+                self.assertTrue(page(driver, "window.filmPage.fromStore && window.filmPage.recorder === null"))
+                self.assertEqual(page(driver, "window.filmPage.framesRecorded"), total)
+                # A changed recipe is another film: it is recorded again.
+                with open(os.path.join(web, "films", "pembly", "script.txt"), "a") as f:
+                    f.write("4000 a\n")
+                driver.get(url + "film.html?film=pembly")
+                wait(driver, "window.filmPage && window.filmPage.opened", 60)
+                self.assertFalse(page(driver, "window.filmPage.fromStore"))
+                self.assertTrue(page(driver, "window.filmPage.recorder !== null"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
