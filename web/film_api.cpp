@@ -293,7 +293,8 @@ EMSCRIPTEN_KEEPALIVE int film_energy_csv(const char* folder)
         session.message = dir + "/energie.csv: cannot be written";
         return 0;
     }
-    const bool written = write_energy_csv(dir, out, error);
+    ReadNotes notes;  // a film the page recorded has no line to leave out
+    const bool written = write_energy_csv(dir, out, notes, error);
     std::fclose(out);
     if (!written) session.message = error;
     return written ? 1 : 0;

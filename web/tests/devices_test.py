@@ -1,4 +1,4 @@
-"""The launcher page and dravik's page on every kind of screen, in headless Chromium: a phone
+"""The launcher page, dravik's page and the film page on every kind of screen, in headless Chromium: a phone
 upright and sideways and a tablet (touch screens), a laptop, and an 800 x 450 frame on a course
 page. On each, every element lies inside the page's width and within reach of scrolling (none
 cut off), every text is at least 11 CSS px, and Start and Play are large enough to tap (44 x 44
@@ -19,10 +19,12 @@ COURSE_FRAME = (800, 450)
 PAGES = {  # page: what must be tappable, and how the page says it is ready
     "index.html": ("a.play", "document.readyState === 'complete'"),
     "dravik.html": ("#BtnStart", "document.body.dataset.ready === 'true'"),
+    "film.html?film=quenby": ('button[data-key="w"]', "window.filmPage && window.filmPage.opened"),
 }
 # The help pages, opened as they are served.
 HELP_PAGES = [f"help/{program}/{page}" for program in ("launcher", "dravik")
-              for page in sorted(os.listdir(os.path.join(ROOT, program, "help")))]
+              for page in sorted(os.listdir(os.path.join(ROOT, program, "help")))] + \
+             [f"help/web/{page}" for page in sorted(os.listdir(os.path.join(ROOT, "web", "help")))]
 # Every page that axe-core checks (any page of the edition can join).
 AXE_PAGES = list(PAGES) + HELP_PAGES
 

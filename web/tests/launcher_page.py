@@ -33,6 +33,7 @@ KEY_HINTS = [
     'Press "v" to shrink the graphs',
 ]
 HELP_DIR = os.path.join(ROOT, "launcher", "help")
+WEB_HELP_DIR = os.path.join(ROOT, "web", "help")
 
 failures = []
 
@@ -97,33 +98,36 @@ def check_help(driver, url):
     check(not dialog.get_attribute("open"), "help is open before it is asked for")
     driver.find_element(By.ID, "Contens1").click()
     wait = WebDriverWait(driver, 30)
-    wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == "The launcher")
+    wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == "The start page")
     # The contents list names every page by its title, as the desktop's does.
     wait.until(lambda d: not any(t.endswith(".html") for t in d.execute_script(
         'return [...document.querySelectorAll(".help-contents a")].map(a => a.textContent);')))
     titles = driver.execute_script('return [...document.querySelectorAll(".help-contents a")].map(a => a.textContent);')
-    check(len(titles) == len([p for p in os.listdir(HELP_DIR) if p.endswith(".html")]), f"contents {titles}")
+    # The browser edition's pages, then the launcher's pages of the films.
+    web_pages = [p for p in os.listdir(WEB_HELP_DIR) if p.endswith(".html")]
+    film_pages = [p for p in os.listdir(HELP_DIR) if p.startswith("film_")]
+    check(len(titles) == len(web_pages) + len(film_pages) and "The film page" in titles, f"contents {titles}")
 
     back = driver.find_element(By.CSS_SELECTOR, '[data-go="back"]')
     check(not back.is_enabled(), "Back is enabled on the first page")
     driver.switch_to.frame(driver.find_element(By.CSS_SELECTOR, ".help-page"))
-    driver.find_element(By.CSS_SELECTOR, 'a[href="keys.html"]').click()
+    driver.find_element(By.CSS_SELECTOR, 'a[href="film_page.html"]').click()
     driver.switch_to.default_content()
     wait.until(lambda d: d.execute_script(
-        'return document.querySelector(".help-page").contentWindow.location.pathname;').endswith("/help/launcher/keys.html"))
+        'return document.querySelector(".help-page").contentWindow.location.pathname;').endswith("/help/web/film_page.html"))
     # The contents list marks the page that a link opened.
     wait.until(lambda d: d.execute_script(
-        'const a = document.querySelector(".help-contents a.current"); return a ? a.href : "";').endswith("/keys.html"))
-    check(frame_title(driver) == "Keys of the film windows", f"keys.html shows {frame_title(driver)!r}")
+        'const a = document.querySelector(".help-contents a.current"); return a ? a.href : "";').endswith("/film_page.html"))
+    check(frame_title(driver) == "The film page", f"film_page.html shows {frame_title(driver)!r}")
     check(back.is_enabled(), "Back is not enabled after a link")
     back.click()
-    wait.until(lambda d: frame_title(d) == "The launcher")
+    wait.until(lambda d: frame_title(d) == "The start page")
 
     driver.find_element(By.CSS_SELECTOR, '[data-go="close"]').click()
     wait.until(lambda d: dialog.get_attribute("open") is None)
     # F1 opens the help and Escape closes it, as in the desktop's window.
     ActionChains(driver).send_keys(Keys.F1).perform()
-    wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == "The launcher")
+    wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == "The start page")
     ActionChains(driver).send_keys(Keys.ESCAPE).perform()
     wait.until(lambda d: dialog.get_attribute("open") is None)
     # The help is for this page: none of its steps stayed in the browser's history.

@@ -30,7 +30,7 @@ def check_opened_from_disk(driver):
           f"index.html from the disk says {note(driver)!r}")
     driver.find_element(By.ID, "Contens1").click()
     WebDriverWait(driver, 20).until(lambda d: d.current_url.endswith("/help/launcher/index.html"))
-    check(driver.title == "The launcher", f"Help from the disk opened {driver.current_url} ({driver.title!r})")
+    check(driver.title == "The start page", f"Help from the disk opened {driver.current_url} ({driver.title!r})")
 
     # dravik runs: a Start makes steps.
     driver.get(folder + "dravik.html")
