@@ -330,6 +330,17 @@ void play_film_frame(RunState& s)
                       s.film.refusal);
 }
 
+long film_read_offset(const RunState& s)
+{
+    return std::ftell(s.film_file) - static_cast<long>(s.film.block.end - s.film.block.at);
+}
+
+void seek_film(RunState& s, long offset)
+{
+    std::fseek(s.film_file, offset, SEEK_SET);
+    s.film.block = RecordBlock{};
+}
+
 namespace {
 RecordRead refuse_energy_line(EnergyLogReader& r, std::int64_t line, const char* cause)
 {

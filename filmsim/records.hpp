@@ -32,6 +32,11 @@ RecordRead read_film_frame(RunState& s);
 // keeps showing the last whole frame (the refusal of a first frame it shows alone).
 void play_film_frame(RunState& s);
 
+// Where the film reader stands in s.film_file (the bytes it took, not those it read ahead), and
+// a return to such a place: a playback that goes back to a frame it noted.
+long film_read_offset(const RunState& s);
+void seek_film(RunState& s, long offset);
+
 // "energie.dat" read line by line with the rules of the film reader: a line is 16 finite
 // numbers and ends with a line break; a blank line at the end ends the log like the file's end.
 struct EnergyLogReader {

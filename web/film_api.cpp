@@ -20,6 +20,7 @@
 #include "observables.hpp"
 #include "record_files.hpp"
 #include "recording_frame.hpp"
+#include "records.hpp"
 #include "recipe.hpp"
 #include "run.hpp"
 #include "view_geometry.hpp"
@@ -92,7 +93,7 @@ template <class Read>
 void read_noted(Read read)
 {
     RunState& s = *session.run;
-    const long offset = std::ftell(s.film_file);
+    const long offset = film_read_offset(s);
     const std::int64_t lines = s.film.lines_read, frames = s.film.frames_read;
     read();
     note_frame(offset, lines, frames);
@@ -249,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     // The shown frame, and any after the marks, read and played.
     if (rebuilt > 0) {
         const FrameMark& m = session.marks[rebuilt];
-        std::fseek(s.film_file, m.offset, SEEK_SET);
+        seek_film(s, m.offset);
         s.film.started = true;
         s.film.lines_read = m.lines_before;
         s.film.frames_read = static_cast<std::int64_t>(rebuilt);

@@ -36,6 +36,8 @@ const length = document.scrollingElement.scrollHeight;
 const problems = [];
 for (const e of document.querySelectorAll('body *')) {
   if (e.closest('dialog:not([open])')) continue;
+  // A closed <details> shows its summary only (Chromium still lays out the rest, unseen).
+  if (e.closest('details:not([open])') && !e.closest('summary')) continue;
   const style = getComputedStyle(e), r = e.getBoundingClientRect();
   if (style.visibility === 'hidden' || r.width === 0 || r.height === 0) continue;
   const name = e.id ? '#' + e.id : e.tagName.toLowerCase() + (e.className ? '.' + e.className : '');

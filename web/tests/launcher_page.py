@@ -105,7 +105,7 @@ def check_help(driver, url):
     titles = driver.execute_script('return [...document.querySelectorAll(".help-contents a")].map(a => a.textContent);')
     # The browser edition's pages, then the launcher's pages of the films.
     web_pages = [p for p in os.listdir(WEB_HELP_DIR) if p.endswith(".html")]
-    film_pages = [p for p in os.listdir(HELP_DIR) if p.startswith("film_")]
+    film_pages = [p for p in os.listdir(HELP_DIR) if p.startswith("film")]
     check(len(titles) == len(web_pages) + len(film_pages) and "The film page" in titles, f"contents {titles}")
 
     back = driver.find_element(By.CSS_SELECTOR, '[data-go="back"]')

@@ -29,7 +29,7 @@ def check_opened_from_disk(driver):
     check("the films need the folder served" in note(driver) and "scripts/web.sh" in note(driver),
           f"index.html from the disk says {note(driver)!r}")
     driver.find_element(By.ID, "Contens1").click()
-    WebDriverWait(driver, 20).until(lambda d: d.current_url.endswith("/help/launcher/index.html"))
+    WebDriverWait(driver, 20).until(lambda d: d.current_url.endswith("/help/web/launcher_page.html"))
     check(driver.title == "The start page", f"Help from the disk opened {driver.current_url} ({driver.title!r})")
 
     # dravik runs: a Start makes steps.
