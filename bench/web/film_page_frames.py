@@ -68,5 +68,4 @@ with served_web() as url, chromium(width, height) as driver:
     ActionChains(driver).send_keys("w").perform()
     wait(driver, "window.filmPage.labels[0] !== 'Pause'", 30)
     measure(driver, count, "recording done  ")
-    print(f"scale {state(driver, 'window.filmPage.scale') or 1:.3f}, "
-          f"canvas pixels per window pixel {state(driver, 'window.filmPage.pixelScale') or 1:.3f}")
+    print(f"canvas pixels per window pixel {state(driver, 'window.filmPage.pixelScale') or 1:.3f}")
