@@ -9,7 +9,8 @@ import tempfile
 import unittest
 
 from browser import chromium, served_web
-from film_support import BIN, FILMS, canvas_pixels, keys, open_live, page, read_png, record_natively, wait
+from film_support import (BIN, FILMS, canvas_pixels, drawn_again, keys, open_live, page, read_png, record_natively,
+                          wait)
 
 # The frame whose picture is compared with the desktop's, counted from 0.
 COMPARED_FRAME = 30
@@ -88,8 +89,8 @@ class FilmPage(unittest.TestCase):
                     driver.execute_script("const s = document.getElementById('speed'); s.value = '0.25';"
                                           "s.dispatchEvent(new Event('change'));")
                     wait(driver, f"window.filmPage.api.framesRead() === {COMPARED_FRAME + 1}")
-                    drawn = page(driver, "window.filmPage.drawn")
-                    wait(driver, f"window.filmPage.drawn > {drawn + 1}")
+                    # A paused page draws only when asked: the picture of the frame now read.
+                    drawn_again(driver)
                     # The page draws k canvas pixels per pixel of the desktop's window, as many
                     # as the canvas covers on the screen: the desktop's picture scaled by k.
                     k = page(driver, "window.filmPage.pixelScale")
@@ -117,7 +118,8 @@ class FilmPage(unittest.TestCase):
                     self.assertIn(frame_colour, label)
                     # Playing on: 'w' plays, frames advance, the kinetic energy chart fills.
                     keys(driver, "w")
-                    wait(driver, f"window.filmPage.api.framesRead() > {COMPARED_FRAME + 5}")
+                    # On a first visit Play may wait for the recorder to be far enough ahead.
+                    wait(driver, f"window.filmPage.api.framesRead() > {COMPARED_FRAME + 5}", 300)
                     self.assertNotEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
                     keys(driver, "w")
                     wait(driver, "window.filmPage.labels[0] === 'Pause'")
@@ -217,10 +219,10 @@ class FilmPage(unittest.TestCase):
             wait(driver, "document.querySelector('.help-page').contentWindow.location.pathname"
                          ".endsWith('/help/web/film_page.html')", 30)
             # The page's keys do not reach the film while the help shows.
-            drawn = page(driver, "window.filmPage.drawn")
             keys(driver, "w")
-            wait(driver, f"window.filmPage.drawn > {drawn + 5}")
+            drawn_again(driver)
             self.assertEqual(page(driver, "window.filmPage.labels[0]"), "Pause")
+            self.assertTrue(page(driver, "window.filmPage.api.paused()"))
 
     def test_damaged_input_shows_the_refusal(self):
         def damage_line(path):
