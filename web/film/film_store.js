@@ -73,8 +73,15 @@ export async function loadFilm(name, identity) {
 export async function keepFilm(name, identity, film, energy, frames) {
   const db = await openDatabase();
   try {
-    const store = db.transaction(table, "readwrite").objectStore(table);
-    await done(store.put({ identity, frames, film: new Blob([film]), energy: new Blob([energy]) }, name));
+    // Kept only once the transaction is committed: a put that succeeded can still be lost when
+    // the page is left before then.
+    const transaction = db.transaction(table, "readwrite");
+    const committed = new Promise((resolve, reject) => {
+      transaction.oncomplete = resolve;
+      transaction.onabort = transaction.onerror = () => reject(transaction.error);
+    });
+    transaction.objectStore(table).put({ identity, frames, film: new Blob([film]), energy: new Blob([energy]) }, name);
+    await committed;
   } finally {
     db.close();
   }
