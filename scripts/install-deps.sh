@@ -10,8 +10,9 @@ done < "$here/packages.txt"
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another install may hold dpkg's lock (two checkouts building at once): wait for it.
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 # The npm packages of the browser tests (web/tests/package.json), exactly as their lock file pins
 # them, when what is installed differs from it (with npm, which a nodejs package may lack).
@@ -20,6 +21,6 @@ if ! (cd "$tests" && node -e '
   for (const [path, pkg] of Object.entries(require("./package-lock.json").packages))
     if (path && require("./" + path + "/package.json").version !== pkg.version) process.exit(1);') 2>/dev/null; then
   echo "Installing the browser tests' npm packages"
-  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends npm
   (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
