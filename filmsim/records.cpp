@@ -1,5 +1,7 @@
 #include "records.hpp"
 
+#include "record_files.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -96,6 +98,8 @@ int peek(std::FILE* f, RecordBlock& b)
 {
     if (b.at == b.end) {
         b.at = 0;
+        // A record still being written grows after its end was met.
+        std::clearerr(f);
         b.end = std::fread(b.bytes, 1, sizeof b.bytes, f);
         if (b.end == 0) return EOF;
     }
@@ -197,82 +201,101 @@ bool to_whole(std::string_view w, Int& v)
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
-// A frame as read, taken over into the run state only when all of it is sound.
-struct TailFields {
-    int mode, fix, strain;
-    double values[10];
-};
+long film_offset(const RunState& s)
+{
+    return std::ftell(s.film_file) - static_cast<long>(s.film.block.end - s.film.block.at);
+}
+
+void seek_film_to(RunState& s, long offset)
+{
+    std::fseek(s.film_file, offset, SEEK_SET);
+    s.film.block.at = s.film.block.end = 0;
+}
 
 constexpr int tail_fields = 13;
 
-RecordRead refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
+RecordRead stop_at(RunState& s, const char* refusal)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, cause, atom, s.nt);
-    std::snprintf(s.film.refusal, sizeof s.film.refusal, "%s: line %lld (frame %lld): %s", s.film.name,
-                  static_cast<long long>(line), static_cast<long long>(s.film.frames_read + 1), text);
+    std::snprintf(s.film.refusal, sizeof s.film.refusal, "%s", refusal);
     s.film.stopped = true;
     s.paused = 1;
     return RecordRead::damaged;
 }
 
-// Reads one frame line that must be there; on failure refuses the frame and returns false.
-bool frame_line(RunState& s, std::size_t& length)
+RecordRead refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
+{
+    char text[160], refusal[refusal_text_max];
+    std::snprintf(text, sizeof text, cause, atom, s.nt);
+    std::snprintf(refusal, sizeof refusal, "%s: line %lld (frame %lld): %s", s.film.name,
+                  static_cast<long long>(line), static_cast<long long>(s.film.frames_read + 1), text);
+    return stop_at(s, refusal);
+}
+
+// Where a frame began, so that one found cut off while a recording still writes it is read
+// again, whole, once it is.
+struct FrameStart {
+    long offset;
+    std::int64_t lines;
+};
+
+// Reads one frame line that must be there. False when the frame is cut off at the end of the
+// film (`growing` when a recording is still writing it: the reader is then back at the frame's
+// start) or damaged (refused).
+bool frame_line(RunState& s, const FrameStart& start, std::size_t& length, bool& growing)
 {
     FilmFrameBuffer& b = s.film;
     switch (read_line(s.film_file, b.block, b.line, sizeof b.line, b.lines_read, length)) {
     case LineRead::whole: return true;
-    case LineRead::end: refuse_frame(s, b.lines_read + 1, "the frame is cut off at the end of the film"); break;
+    case LineRead::end:
+        if (records_being_written(b.folder)) {
+            seek_film_to(s, start.offset);
+            b.lines_read = start.lines;
+            growing = true;
+            return false;
+        }
+        refuse_frame(s, b.lines_read + 1, "the frame is cut off at the end of the film");
+        break;
     case LineRead::too_long: refuse_frame(s, b.lines_read, "the line is too long for a film line"); break;
     }
     return false;
 }
-}  // namespace
 
-RecordRead read_film_frame(RunState& s)
+// The next frame of the film into s.film, not yet into the run state.
+RecordRead stage_film_frame(RunState& s)
 {
     std::FILE* f = s.film_file;
     FilmFrameBuffer& b = s.film;
-    if (b.stopped) {
-        s.paused = 1;
-        return RecordRead::damaged;
-    }
     // The end of the film, or a 0xFF byte where a frame begins, pauses; the byte stays in place
     // so that every later call meets the same end. The very first character of the file is
     // dropped: the first frame's time is read without it, as the films have always been read.
     const int first = peek(f, b.block);
-    if (first == EOF || first == 0xFF) {
-        s.paused = 1;
-        return RecordRead::end;
-    }
+    if (first == EOF || first == 0xFF) return RecordRead::end;
     if (!b.started) {
         b.block.at += 1;
         b.started = true;
     }
+    const FrameStart start{film_offset(s), b.lines_read};
+    bool growing = false;
+    auto cut = [&] { return growing ? RecordRead::end : RecordRead::damaged; };
 
     std::string_view w[most_fields + 1];
     std::size_t length = 0;
-    if (!frame_line(s, length)) return RecordRead::damaged;
+    if (!frame_line(s, start, length, growing)) return cut();
     int n = split(b.line, length, tail_fields, w);
     if (n == 0 && b.frames_read > 0) {
         // A blank line after the last frame ends the film like the file's end; before any frame
         // it is no film at all, not an empty one.
-        if (peek(f, b.block) == EOF) {
-            s.paused = 1;
-            return RecordRead::end;
-        }
+        if (peek(f, b.block) == EOF) return RecordRead::end;
     }
-    double sim_time = 0;
-    std::int64_t step_count = 0;
     int slot = 0;
     if (n != 4 || !to_whole(w[2], slot) || !to_whole(w[3], slot))
         return refuse_frame(s, b.lines_read, "the head line is not a time, a step count and two history positions");
-    if (!to_finite(w[0], sim_time)) return refuse_frame(s, b.lines_read, "the time is not a finite number");
-    if (!to_whole(w[1], step_count) || step_count < 0)
+    if (!to_finite(w[0], b.sim_time)) return refuse_frame(s, b.lines_read, "the time is not a finite number");
+    if (!to_whole(w[1], b.step_count) || b.step_count < 0)
         return refuse_frame(s, b.lines_read, "the step count is not a whole number from 0 to 2^63 - 1");
 
     for (int i = 0; i < s.nt; ++i) {
-        if (!frame_line(s, length)) return RecordRead::damaged;
+        if (!frame_line(s, start, length, growing)) return cut();
         n = split(b.line, length, tail_fields, w);
         if (n == tail_fields)
             return refuse_frame(s, b.lines_read,
@@ -284,37 +307,113 @@ RecordRead read_film_frame(RunState& s)
         b.farbe[i] = w[2][0];
     }
 
-    if (!frame_line(s, length)) return RecordRead::damaged;
+    if (!frame_line(s, start, length, growing)) return cut();
     n = split(b.line, length, tail_fields, w);
     if (n == 3)
         return refuse_frame(s, b.lines_read, "an atom line stands where the tail line belongs: the frame does not "
                                              "fit the %d atoms of nullage.dat", s.nt);
-    TailFields t{};
-    bool sound = n == tail_fields && to_whole(w[0], t.mode) && to_whole(w[1], t.fix) && to_whole(w[2], t.strain);
-    for (int k = 0; sound && k < 10; ++k) sound = to_finite(w[3 + k], t.values[k]);
+    bool sound = n == tail_fields;
+    for (int k = 0; sound && k < 3; ++k) sound = to_whole(w[k], b.tail_modes[k]);
+    for (int k = 0; sound && k < 10; ++k) sound = to_finite(w[3 + k], b.tail_values[k]);
     if (!sound) return refuse_frame(s, b.lines_read, "the tail line is not 3 whole numbers and 10 finite numbers");
+    return RecordRead::taken;
+}
 
-    s.sim_time = sim_time;
-    s.step_count = step_count;
+void take_staged_frame(RunState& s)
+{
+    FilmFrameBuffer& b = s.film;
+    s.sim_time = b.sim_time;
+    s.step_count = b.step_count;
     for (int i = 0; i < s.nt; ++i) {
         s.atoms.x[i] = b.x[i];
         s.atoms.y[i] = b.y[i];
         s.farbe[i] = b.farbe[i];
     }
-    s.control.control_mode = t.mode;
-    s.par.fix_boundary = t.fix;
-    s.par.strain_boundary = t.strain;
-    s.control.velocity_scale = t.values[0];
-    s.control.applied_load = t.values[1];
-    s.means.load_mean = t.values[2];
-    s.means.epot_mean = t.values[3];
-    s.means.ekin_mean = t.values[4];
-    s.step.rotation = t.values[5];
-    s.step.com_x = t.values[6];
-    s.step.com_y = t.values[7];
-    s.step.com_vx = t.values[8];
-    s.step.com_vy = t.values[9];
+    s.control.control_mode = b.tail_modes[0];
+    s.par.fix_boundary = b.tail_modes[1];
+    s.par.strain_boundary = b.tail_modes[2];
+    const double* t = b.tail_values;
+    s.control.velocity_scale = t[0];
+    s.control.applied_load = t[1];
+    s.means.load_mean = t[2];
+    s.means.epot_mean = t[3];
+    s.means.ekin_mean = t[4];
+    s.step.rotation = t[5];
+    s.step.com_x = t[6];
+    s.step.com_y = t[7];
+    s.step.com_vx = t[8];
+    s.step.com_vy = t[9];
     b.frames_read += 1;
+}
+
+// The film ended whole. A recording writes a frame's energy line first, so a kill leaves the
+// log at most one line ahead of the film (a whole line, or one cut off): that line has no frame
+// and is left out, with a note. Any more of the log means the film ends before its log does (it
+// was cut after a whole frame, or the records are of two recordings): the film ends early there.
+RecordRead end_of_film(RunState& s)
+{
+    s.paused = 1;
+    FilmFrameBuffer& b = s.film;
+    EnergyLogReader& log = s.energy_log;
+    // While a recording writes, the log may be ahead by a frame being written: look again later.
+    if (!log.file || b.end_checked || records_being_written(b.folder)) return RecordRead::end;
+    b.end_checked = true;
+    double beyond[energy_fields];
+    const long long last_line = static_cast<long long>(log.lines_read) + 1;
+    switch (read_energy_record(log, beyond)) {
+    case RecordRead::end: return RecordRead::end;
+    case RecordRead::damaged:
+        if (!log.cut) return stop_at(s, log.refusal);
+        std::snprintf(b.note, sizeof b.note,
+                      "%s: line %lld is cut off and has no frame in %s (the recording was ended inside it); it is "
+                      "left out",
+                      log.name, last_line, b.name);
+        return RecordRead::end;
+    case RecordRead::taken: break;
+    }
+    if (read_energy_record(log, beyond) == RecordRead::end) {
+        std::snprintf(b.note, sizeof b.note,
+                      "%s: line %lld has no frame in %s (the recording was ended between the two) and is left out",
+                      log.name, last_line, b.name);
+        return RecordRead::end;
+    }
+    char refusal[refusal_text_max];
+    std::snprintf(refusal, sizeof refusal,
+                  "%s: line %lld (frame %lld): the film ends here, but %s goes on beyond its line %lld (the film was "
+                  "cut after a whole frame, or the two records are of different recordings)",
+                  b.name, static_cast<long long>(b.lines_read) + 1, static_cast<long long>(b.frames_read) + 1,
+                  log.name, last_line);
+    return stop_at(s, refusal);
+}
+}  // namespace
+
+RecordRead read_film_frame(RunState& s)
+{
+    FilmFrameBuffer& b = s.film;
+    if (b.stopped) {
+        s.paused = 1;
+        return RecordRead::damaged;
+    }
+    switch (stage_film_frame(s)) {
+    case RecordRead::end: return end_of_film(s);
+    case RecordRead::damaged: return RecordRead::damaged;
+    case RecordRead::taken: break;
+    }
+    if (EnergyLogReader& log = s.energy_log; log.file) {
+        // A frame is whole only with its energy line: every reader ends the film at the same frame.
+        const long long line = static_cast<long long>(log.lines_read) + 1;
+        switch (read_energy_record(log, s.energy_line)) {
+        case RecordRead::taken: break;
+        case RecordRead::damaged: return stop_at(s, log.refusal);
+        case RecordRead::end: {
+            char refusal[refusal_text_max];
+            std::snprintf(refusal, sizeof refusal, "%s: line %lld: the log ends before frame %lld of %s", log.name,
+                          line, static_cast<long long>(b.frames_read) + 1, b.name);
+            return stop_at(s, refusal);
+        }
+        }
+    }
+    take_staged_frame(s);
     return RecordRead::taken;
 }
 
@@ -330,15 +429,44 @@ void play_film_frame(RunState& s)
                       s.film.refusal);
 }
 
-long film_read_offset(const RunState& s)
+RecordPlace recording_place(const RunState& s)
 {
-    return std::ftell(s.film_file) - static_cast<long>(s.film.block.end - s.film.block.at);
+    RecordPlace p{film_offset(s), 0, s.film.lines_read, s.energy_log.lines_read, s.film.frames_read};
+    if (s.energy_log.file)
+        p.energy = std::ftell(s.energy_log.file) - static_cast<long>(s.energy_log.block.end - s.energy_log.block.at);
+    return p;
 }
 
-void seek_film(RunState& s, long offset)
+void seek_recording(RunState& s, const RecordPlace& p)
 {
-    std::fseek(s.film_file, offset, SEEK_SET);
-    s.film.block = RecordBlock{};
+    seek_film_to(s, p.film);
+    s.film.started = true;
+    s.film.lines_read = p.film_lines;
+    s.film.frames_read = p.frames;
+    s.film.stopped = s.film.end_checked = false;
+    if (EnergyLogReader& log = s.energy_log; log.file) {
+        std::fseek(log.file, p.energy, SEEK_SET);
+        log.block.at = log.block.end = 0;
+        log.lines_read = p.energy_lines;
+        log.refusal[0] = '\0';
+        log.cut = false;
+    }
+}
+
+void rewind_recording(RunState& s)
+{
+    std::rewind(s.film_file);
+    const char *name = s.film.name, *folder = s.film.folder;
+    s.film = FilmFrameBuffer{};
+    s.film.name = name;
+    s.film.folder = folder;
+    if (EnergyLogReader& log = s.energy_log; log.file) {
+        std::rewind(log.file);
+        log.block.at = log.block.end = 0;
+        log.lines_read = 0;
+        log.refusal[0] = '\0';
+        log.cut = false;
+    }
 }
 
 namespace {

@@ -19,12 +19,20 @@ bool record_values_finite(const RunState& s);
 
 enum class RecordRead { taken, end, damaged };
 
-// The next frame of s.film_file into the run state. The end of the film and a 0xFF byte where a
-// frame begins pause the playback (`end`). A frame is taken over only when it was read whole and
-// sound; a damaged one (wrong field count, a value that is not a finite number, a step count
-// out of range, a frame cut off at the end of the file) gives `damaged` once, with
-// s.film.refusal naming the file, its line and the cause, and the playback pauses there for
-// good. Printing the refusal is the caller's: playback, a tool and a test each show it their way.
+// The next frame of s.film_file, with its line of the energy log when one is open beside it
+// (s.energy_log, the line into s.energy_line), into the run state. One rule for every reader:
+// - A frame is taken over only when it and its energy line were read whole and sound.
+// - The end of the film and a 0xFF byte where a frame begins pause the playback (`end`). The
+//   log may hold one line more, whole or cut off, as a recording killed between or inside its
+//   two appends leaves it: s.film.note says that it is left out.
+// - Anything else ends the film early: a damaged frame or energy line (wrong field count, a
+//   value that is not a finite number, a step count out of range, a frame or line cut off at
+//   the end of its file), a log that ends before the film, or one that goes on beyond the
+//   film's end by more than a line. It gives `damaged` once, with s.film.refusal naming the
+//   file, its line and the cause, and the playback pauses there for good. Printing it is the
+//   caller's: playback, a tool and a test each show it their way.
+// - While a recording holds the folder (s.film.folder), a frame cut off at the end is one being
+//   written: `end`, and a later call reads it once it is whole.
 RecordRead read_film_frame(RunState& s);
 
 // read_film_frame for the playback: a refusal goes to the console once, as it happens. After
@@ -32,24 +40,16 @@ RecordRead read_film_frame(RunState& s);
 // keeps showing the last whole frame (the refusal of a first frame it shows alone).
 void play_film_frame(RunState& s);
 
-// Where the film reader stands in s.film_file (the bytes it took, not those it read ahead), and
-// a return to such a place: a playback that goes back to a frame it noted.
-long film_read_offset(const RunState& s);
-void seek_film(RunState& s, long offset);
-
-// "energie.dat" read line by line with the rules of the film reader: a line is 16 finite
-// numbers and ends with a line break; a blank line at the end ends the log like the file's end.
-struct EnergyLogReader {
-    std::FILE* file = nullptr;
-    RecordBlock block;
-    const char* name = "energie.dat";  // as the refusals name it
-    std::int64_t lines_read = 0;
-    char line[energy_line_max];
-    char refusal[refusal_text_max] = {};
-    bool cut = false;  // the refused line is the file's last and has no line end: cut off
+// Where the reader stands in the film and the log (the bytes it took, not those it read
+// ahead), and a return to such a place or to the start: a playback that goes back to a frame
+// it noted.
+struct RecordPlace {
+    long film, energy;
+    std::int64_t film_lines, energy_lines, frames;
 };
-
-inline constexpr int energy_fields = 16;
+RecordPlace recording_place(const RunState& s);
+void seek_recording(RunState& s, const RecordPlace& place);
+void rewind_recording(RunState& s);
 
 // The next line of the log into `fields`. `damaged` (once, with r.refusal naming the line and
 // the cause) leaves `fields` as they were; every later call gives `damaged` again.

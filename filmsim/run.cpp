@@ -168,23 +168,40 @@ bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse us
     return true;
 }
 
+namespace {
+// A simulation that writes records takes its folder's lock first, and finishes a replacement a
+// killed recorder left, before it opens a record.
+bool lock_for_records(RunState& s, std::string& error)
+{
+    if (s.records.lock.fd >= 0) return true;
+    return lock_records(".", s.records.writer, s.records.lock, error) && finish_replacement(".", error);
+}
+
+bool writes_records(const RunState& s) { return s.par.run_mode == 1 && s.par.write_records == 1; }
+}  // namespace
+
 bool open_records(RunState& s, std::string& error)
 {
     if (s.par.run_mode != 1) {
-        s.film_file = open_film_for_playback(error);
-        return s.film_file != nullptr;
+        std::FILE* energy = nullptr;
+        if (!open_recording(".", false, s.film_file, energy, error)) return false;
+        s.energy_log.file = energy;
+        return true;
     }
-    return s.par.write_records != 1 || open_record_files(s.records.energy, s.records.film, error);
+    return !writes_records(s) ||
+           (lock_for_records(s, error) && open_record_files(s.records.energy, s.records.film, error));
 }
 
-bool check_records(const RunState& s, std::string& error)
+bool check_records(RunState& s, std::string& error)
 {
     if (s.par.run_mode != 1) {
-        std::FILE* film = open_film_for_playback(error);
-        if (film) std::fclose(film);
-        return film != nullptr;
+        std::FILE *film = nullptr, *energy = nullptr;
+        if (!open_recording(".", false, film, energy, error)) return false;
+        std::fclose(film);
+        if (energy) std::fclose(energy);
+        return true;
     }
-    return s.par.write_records != 1 || record_files_usable(error);
+    return !writes_records(s) || (record_files_usable(error) && lock_for_records(s, error));
 }
 
 void announce_start(RunState& s, const InputTexts& texts, const BuildSettings& build)
@@ -261,6 +278,9 @@ void close_records(RunState& s)
 {
     close_record_file(s.records.energy);
     close_record_file(s.records.film);
+    unlock_records(s.records.lock);
     if (s.film_file) std::fclose(s.film_file);
     s.film_file = nullptr;
+    if (s.energy_log.file) std::fclose(s.energy_log.file);
+    s.energy_log.file = nullptr;
 }

@@ -21,15 +21,17 @@ enum class InputUse { windows, recorder };
 bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse use = InputUse::windows);
 
 // Opens the records the run needs: for a simulation that writes records "energie.dat" and
-// "film.dat" (neither is emptied unless both can be written), for a playback "film.dat" to read
-// (a regular file). On a fault `error` names the file and the cause, and every record on disk
+// "film.dat" (neither is emptied unless both can be written, and only under the folder's lock),
+// for a playback "film.dat" and, when the folder has one, "energie.dat" to read (regular files). On a fault `error` names the file and the cause, and every record on disk
 // is as it was. A windowed start opens them only once its windows exist, so that a start that
 // cannot open its windows leaves every record as it was.
 bool open_records(RunState& s, std::string& error);
 
 // Whether open_records would succeed, found without creating, emptying or keeping open any
-// record: checked with the inputs, before any window and before anything is printed.
-bool check_records(const RunState& s, std::string& error);
+// record: checked with the inputs, before any window and before anything is printed. A
+// simulation that writes records takes its folder's lock here already (s.records.writer names
+// it), so that a second recording in the folder is refused before its windows open.
+bool check_records(RunState& s, std::string& error);
 
 // Start-up up to the windows: the lattice reader's lines, "nt ist", the derived units and the
 // chart scales of the build.

@@ -130,6 +130,8 @@ inline constexpr int notice_text_max = refusal_text_max + 256;
 // The records of a simulating run. Each frame is formatted in full before it is written, so
 // that it goes to the file with one write and a failure can take it back whole.
 struct Records {
+    const char* writer = "filmsim";  // the program, as the folder's lock names it
+    RecordsLock lock;
     RecordFile energy, film;
     bool ended;  // a write failed and was reported: nothing more is recorded
     char energy_text[energy_text_max];
@@ -144,18 +146,42 @@ struct RecordBlock {
     std::size_t at = 0, end = 0;
 };
 
-// Staging area of one film frame: a frame is taken over only when it was read whole and sound.
+// Staging area of one film frame: a frame is taken over only when it and its energy line were
+// read whole and sound.
 struct FilmFrameBuffer {
     RecordBlock block;
+    double sim_time;
+    std::int64_t step_count;
     double x[max_atoms], y[max_atoms];
     char farbe[max_atoms];
+    int tail_modes[3];
+    double tail_values[10];
     char line[film_line_max];
     std::int64_t frames_read;
     std::int64_t lines_read;
     bool started;  // the first character of the file has been dropped
     bool stopped;  // a damaged frame was refused: playback stays where it stopped
+    bool end_checked;  // the energy log's lines beyond the film's end were looked at
     const char* name = "film.dat";  // as the refusal names it
+    const char* folder = ".";  // where a recording's lock tells whether the records still grow
     char refusal[refusal_text_max];  // why the playback stopped, when `stopped`
+    // What the end of the film left out of the energy log (a line a kill left without its
+    // frame), for the tools to say; empty when nothing.
+    char note[refusal_text_max];
+};
+
+inline constexpr int energy_fields = 16;
+
+// "energie.dat" read line by line with the rules of the film reader: a line is 16 finite
+// numbers and ends with a line break; a blank line at the end ends the log like the file's end.
+struct EnergyLogReader {
+    std::FILE* file = nullptr;
+    RecordBlock block;
+    const char* name = "energie.dat";  // as the refusals name it
+    std::int64_t lines_read = 0;
+    char line[energy_line_max];
+    char refusal[refusal_text_max] = {};
+    bool cut = false;  // the refused line is the file's last and has no line end: cut off
 };
 
 // What a simulate frame changes of the shown state, as it stood before the frame: a frame whose
@@ -196,6 +222,10 @@ struct RunState {
     Records records;
     std::FILE* film_file;  // playback only
     FilmFrameBuffer film;
+    // Playback: the energy log read beside the film, a line with each frame (not open when the
+    // folder has none), and the line of the frame shown.
+    EnergyLogReader energy_log;
+    double energy_line[energy_fields];
 
     int paused = 1;
     // Why the run paused by itself and what the user can do, as the Animation window shows it: a

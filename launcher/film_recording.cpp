@@ -1,5 +1,7 @@
 #include "film_recording.h"
 
+#include "film_start.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <climits>
 #include <csignal>
 #include <utility>
@@ -43,12 +47,15 @@ long long CountLines(const QString& path)
 constexpr char ProgressPrefix[] = "progress: ";
 
 // The recorder's last words on its error channel besides its progress, for the message box.
-QString LastLine(const QByteArray& output)
+QString LastLine(const QString& log)
 {
-    const QList<QByteArray> lines = output.trimmed().split('\n');
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = LastLinesOf(file, 64).split(QLatin1Char('\n'));
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (!line->startsWith(ProgressPrefix))
-            return QString::fromLocal8Bit(line->trimmed());
+        if (!line->startsWith(QLatin1String(ProgressPrefix)))
+            return *line;
     return {};
 }
 
@@ -140,33 +147,85 @@ QString RecordsProblem(const QDir& folder, const QStringList& records)
     return {};
 }
 
-// Moves the finished records from the scratch folder into the film folder, both or neither:
-// the records they replace wait in the scratch folder until both are in place.
+// The film folder's records lock, taken as every recorder of the suite takes it: a lock of the
+// whole of ".records.lock" in the folder on its open file description, with the holder's
+// "PID PROGRAM" in the file. A holder under Node has no such lock and says so; it holds the
+// folder while it lives. The kernel drops the lock of a launcher that is killed.
+class RecordsLock {
+public:
+    explicit RecordsLock(const QDir& folder)
+        : fd_(::open(QFile::encodeName(folder.filePath(QStringLiteral(".records.lock"))).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644))
+    {
+        if (fd_ < 0)
+            return;
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        char text[256] = {};
+        const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+        const QList<QByteArray> words = QByteArray(text, n > 0 ? int(n) : 0).split('\n').value(0).split(' ');
+        const int pid = words.value(0).toInt();
+        const bool nodeHolderLives = QByteArray(text).contains("without a file lock") && pid > 0 && pid != ::getpid() &&
+                                     (::kill(pid, 0) == 0 || errno == EPERM);
+        if (::fcntl(fd_, F_OFD_SETLK, &whole) != 0 || nodeHolderLives) {
+            holder_ = pid > 0 && words.size() > 1
+                          ? QStringLiteral("%1 (process %2)").arg(QString::fromLocal8Bit(words.mid(1).join(' ')), QString::number(pid))
+                          : QStringLiteral("another program");
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        const QByteArray own = QByteArray::number(::getpid()) + " launcher\n";
+        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, own.constData(), own.size(), 0) != own.size()) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RecordsLock()
+    {
+        if (fd_ < 0)
+            return;
+        // A holder's name left behind would name a process that no longer records.
+        (void)!::ftruncate(fd_, 0);
+        ::close(fd_);
+    }
+    RecordsLock(const RecordsLock&) = delete;
+    RecordsLock& operator=(const RecordsLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+    // Who holds it, when another does.
+    const QString& Holder() const { return holder_; }
+
+private:
+    int fd_;
+    QString holder_;
+};
+
+// A replacement a killed recorder left half done: ".records-new" still holds records that go in place.
+bool FinishReplacement(const QDir& folder, const QStringList& records)
+{
+    const QDir pending(folder.filePath(QStringLiteral(".records-new")));
+    if (!pending.exists())
+        return true;
+    for (const QString& record : records)
+        if (QFileInfo::exists(pending.filePath(record)) &&
+            ::rename(QFile::encodeName(pending.filePath(record)).constData(),
+                     QFile::encodeName(folder.filePath(record)).constData()) != 0)
+            return false;
+    return QDir(pending).removeRecursively();
+}
+
+// Puts the finished records of the scratch folder in the place of the film folder's, in one
+// step that a kill cannot split, as filmrec does: the scratch folder becomes ".records-new" (from
+// then on every reader takes the new records), then its records move to their places.
 QString PutRecordsInPlace(const QDir& folder, const QTemporaryDir& scratch, const QStringList& records)
 {
-    QStringList kept, placed;
-    auto undo = [&] {
-        for (const QString& record : placed)
-            QFile::rename(folder.filePath(record), scratch.filePath(record));
-        for (const QString& record : kept)
-            QFile::rename(scratch.filePath(QStringLiteral("old-") + record), folder.filePath(record));
-    };
-    for (const QString& record : records) {
-        if (!QFileInfo::exists(folder.filePath(record)))
-            continue;
-        if (!QFile::rename(folder.filePath(record), scratch.filePath(QStringLiteral("old-") + record))) {
-            undo();
-            return QStringLiteral("\"%1\" cannot be replaced; the folder is as it was.").arg(folder.filePath(record));
-        }
-        kept << record;
-    }
-    for (const QString& record : records) {
-        if (!QFile::rename(scratch.filePath(record), folder.filePath(record))) {
-            undo();
-            return QStringLiteral("\"%1\" cannot be put in place; the folder is as it was.").arg(folder.filePath(record));
-        }
-        placed << record;
-    }
+    const QByteArray pending = QFile::encodeName(folder.filePath(QStringLiteral(".records-new")));
+    if (!FinishReplacement(folder, records) || ::rename(QFile::encodeName(scratch.path()).constData(), pending.constData()) != 0)
+        return QStringLiteral("The recording cannot be put in place in %1; the folder is as it was.").arg(folder.absolutePath());
+    if (!FinishReplacement(folder, records))
+        return QStringLiteral("The recording was put in place in %1 only in part: %2. Record again.")
+            .arg(folder.absolutePath(), QString::fromLocal8Bit(strerror(errno)));
     return {};
 }
 
@@ -195,10 +254,17 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
                            QWidget* parent)
 {
     const QDir folder(directory);
-    // The film moves last: a film in place always has its energy log beside it.
     const QStringList records{QStringLiteral("energie.dat"), QStringLiteral("film.dat")};
     if (const QString problem = RecordsProblem(folder, records); !problem.isEmpty())
         return {RecordingResult::Failed, problem};
+    // One recording per film folder: held until the recording is in place.
+    // (A folder where the lock cannot even be made cannot take the scratch folder either, which says why.)
+    const RecordsLock lock(folder);
+    if (!lock.Holder().isEmpty())
+        return {RecordingResult::Failed,
+                QStringLiteral("%1 is being recorded by %2; one recording per film folder at a time. Wait until "
+                                     "it ends, or end it, then record again.")
+                          .arg(folder.absolutePath(), lock.Holder())};
     RemoveStaleRecordings(folder);
     // Inside the film folder, so that the finished records move into place by a rename.
     QTemporaryDir scratch(folder.absoluteFilePath(QStringLiteral(".recording-XXXXXX")));
@@ -280,7 +346,7 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
         return {RecordingResult::Failed, QStringLiteral("\"%1\" could not be started: %2").arg(recorder, process.errorString())};
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {RecordingResult::Failed,
-                QStringLiteral("filmrec stopped: %1").arg(LastLine(ReadResource(log)))};
+                QStringLiteral("filmrec stopped: %1").arg(LastLine(log))};
     said.Update();
     if (const long long done = CountLines(scratch.filePath(QStringLiteral("energie.dat")));
         said.total <= 0 || done != said.total)

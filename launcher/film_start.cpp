@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -38,15 +40,27 @@ bool EndedOnPurpose(int signal)
     return signal == SIGTERM || signal == SIGINT || signal == SIGKILL || signal == SIGHUP;
 }
 
-QString LastLines(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.trimmed().split('\n');
-    if (lines.size() > ShownLines)
-        lines = lines.mid(lines.size() - ShownLines);
-    return QString::fromLocal8Bit(lines.join('\n'));
-}
-
 }  // namespace
+
+QString LastLinesOf(QFile& file, int lines)
+{
+    // A line longer than this is cut, with its end left out.
+    constexpr int LongestLine = 300;
+    constexpr qint64 TailBytes = 16 * 1024;
+    const qint64 size = file.size();
+    if (!file.seek(std::max<qint64>(0, size - TailBytes)))
+        return {};
+    QList<QByteArray> said = file.read(TailBytes).trimmed().split('\n');
+    // The first line of the tail may be the end of a longer one; it is cut anyway.
+    if (said.size() > lines)
+        said = said.mid(said.size() - lines);
+    QStringList shown;
+    for (const QByteArray& line : said) {
+        const QString text = QString::fromLocal8Bit(line.trimmed());
+        shown << (text.size() > LongestLine ? text.left(LongestLine) + QStringLiteral(" [...]") : text);
+    }
+    return shown.join(QLatin1Char('\n'));
+}
 
 void UseFilmFolders(const QString& installedFromProgram)
 {
@@ -97,7 +111,9 @@ FilmStartResult FilmBuilds::Start(const QString& film, const QString& runFolder,
     if (runMode.mode == FilmRunMode::Refused)
         return {FilmStart::ParametersRefused, runMode.problem};
     if (runMode.mode == FilmRunMode::PlaysBack) {
-        const QFileInfo filmFile(runFolder + QStringLiteral("/film.dat"));
+        // A film a killed recorder was putting in place is read from there, as the build reads it.
+        const QFileInfo pending(runFolder + QStringLiteral("/.records-new/film.dat"));
+        const QFileInfo filmFile(pending.exists() ? pending.filePath() : runFolder + QStringLiteral("/film.dat"));
         if (!filmFile.isFile())
             return {FilmStart::NotRecorded, {}};
         // What a recording killed at its start leaves; the build plays it as the crystal at rest.
@@ -164,8 +180,7 @@ void FilmBuilds::Collect()
                       .arg(WTERMSIG(status))
                       .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
         if (!how.isEmpty()) {
-            it->errors->seek(0);
-            const QString said = LastLines(it->errors->readAll());
+            const QString said = LastLinesOf(*it->errors, ShownLines);
             const QString film = it->film, runFolder = it->runFolder;
             it = builds.erase(it);
             emit BuildFailed(film, runFolder, said.isEmpty() ? how : said + QStringLiteral("\n\n") + how);

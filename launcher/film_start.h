@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class QTemporaryFile;
 
 // Where the launcher finds the film folders. Started in a folder that holds none of them (from
@@ -26,6 +27,11 @@ QString FilmFolder(const QString& film);
 // The program file of the build of film `film`: the file named like the film inside its folder,
 // e.g. "tovik/tovik".
 QString FilmProgramFile(const QString& film);
+
+// The last lines a program wrote into `file` (its error channel), for a message box: read from
+// the file's end only, at most `lines` of them, each cut to a readable length, so that a
+// program that wrote megabytes on one line is reported at once.
+QString LastLinesOf(QFile& file, int lines);
 
 // What became of a Play.
 enum class FilmStart {

@@ -28,11 +28,11 @@
 namespace {
 enum Mode { playback = 0, live = 1, recording = 2 };
 
-// Where a film frame begins in "film.dat" and what it gives the charts, noted the first time the
-// playback reads it: a seek rebuilds the charts from these and reads only the frame it shows.
+// Where a film frame begins in "film.dat" and "energie.dat" and what it gives the charts, noted
+// the first time the playback reads it: a seek rebuilds the charts from these and reads only
+// the frame it shows.
 struct FrameMark {
-    long offset;
-    std::int64_t lines_before;
+    RecordPlace place;
     double ekin_mean, epot_mean, load_mean, elongation;
 };
 
@@ -79,13 +79,13 @@ bool refuse(const std::string& name, const std::string& error)
 }
 
 // The frame just read, when it is the first time the playback reads it.
-void note_frame(long offset, std::int64_t lines_before, std::int64_t frames_before)
+void note_frame(const RecordPlace& place)
 {
     const RunState& s = *session.run;
-    if (s.film.frames_read != frames_before + 1 || session.marks.size() != static_cast<std::size_t>(frames_before))
+    if (s.film.frames_read != place.frames + 1 || session.marks.size() != static_cast<std::size_t>(place.frames))
         return;
     session.marks.push_back(
-        {offset, lines_before, s.means.ekin_mean, s.means.epot_mean, s.means.load_mean, elongation(s)});
+        {place, s.means.ekin_mean, s.means.epot_mean, s.means.load_mean, elongation(s)});
 }
 
 // A read of the playback, or a whole playback frame, noting the frame it reads.
@@ -93,10 +93,9 @@ template <class Read>
 void read_noted(Read read)
 {
     RunState& s = *session.run;
-    const long offset = film_read_offset(s);
-    const std::int64_t lines = s.film.lines_read, frames = s.film.frames_read;
+    const RecordPlace place = recording_place(s);
     read();
-    note_frame(offset, lines, frames);
+    note_frame(place);
 }
 
 bool start_recording(const std::string& name, RunState& s, const InputTexts& texts)
@@ -225,8 +224,7 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     const auto target = static_cast<std::size_t>(frame < 0 ? 0 : frame);
     const std::size_t rebuilt = std::min(target, session.marks.size() - 1);
     // Back to the start: the first frame as the playback's set-up reads it.
-    std::rewind(s.film_file);
-    s.film = FilmFrameBuffer{};
+    rewind_recording(s);
     Histories& h = s.hist;
     std::fill(std::begin(h.ekin_hist), std::end(h.ekin_hist), 0.0);
     std::fill(std::begin(h.epot_hist), std::end(h.epot_hist), 0.0);
@@ -250,10 +248,7 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     // The shown frame, and any after the marks, read and played.
     if (rebuilt > 0) {
         const FrameMark& m = session.marks[rebuilt];
-        seek_film(s, m.offset);
-        s.film.started = true;
-        s.film.lines_read = m.lines_before;
-        s.film.frames_read = static_cast<std::int64_t>(rebuilt);
+        seek_recording(s, m.place);
     }
     for (std::size_t k = rebuilt > 0 ? rebuilt : 1; k <= target; ++k) {
         const std::int64_t before = s.film.frames_read;
@@ -444,6 +439,8 @@ EMSCRIPTEN_KEEPALIVE int film_paused() { return session.run ? session.run->pause
 // that the frames written after it are read.
 EMSCRIPTEN_KEEPALIVE void film_more_written()
 {
-    if (session.run && session.run->film_file) std::clearerr(session.run->film_file);
+    if (!session.run) return;
+    for (std::FILE* f : {session.run->film_file, session.run->energy_log.file})
+        if (f) std::clearerr(f);
 }
 }

@@ -19,6 +19,9 @@ cases=(
   "--pressure 1e300 --steps 20000 OUT|1|stopped being a finite number; the run stops, and the log ends with the last finite point"
   "--steps 2000000000 $work/folder|1|\"$work/folder\": not a regular file; the log cannot be written there"
   "--particles 20 --dp 0.5 --threshold 50 --steps 30000 OUT|0|"
+  "--temperature 1e154 --steps 20000 OUT|1|stopped being a finite number; the run stops, and the log ends with the last finite point"
+  "--particles 20 --dp 1e-320 --threshold 50 --steps 30000 OUT|0|"
+  "--steps 10 $work/none/x.pv|1|\"$work/none/x.pv\": cannot create the file: No such file or directory"
 )
 run() { # NAME COMMAND...: runs with the settings, leaves status, log and messages in $work/NAME.*
   local name=$1

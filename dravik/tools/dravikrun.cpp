@@ -55,9 +55,14 @@ public:
     bool notFinite = false;
 };
 
-// Whether the piston, the pressure and every particle still stand at finite numbers.
+// Whether the piston, the pressure, every particle and the volume's statistics still stand at
+// finite numbers. The statistics go first: with a huge temperature the piston flies so high
+// that the sum of its squared heights overflows while every position is still finite, and no
+// equilibrium would ever be found again.
 bool Finite(const PistonBox& box)
 {
+    if (!std::isfinite(box.SumV2) || !std::isfinite(box.DeltaV))
+        return false;
     if (!std::isfinite(box.Piston) || !std::isfinite(box.Pressure))
         return false;
     for (int i = 1; i <= box.ParticleCount; ++i)
@@ -92,7 +97,8 @@ double Number(const char* name, const char* text)
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+    // An underflow (1e-320) is a finite number, read as the nearest one; only an overflow is not.
+    if (end == text || *end != '\0' || !std::isfinite(v))
         Usage(std::string(name) + ": '" + text + "' is not a finite number");
     return v;
 }
@@ -161,7 +167,8 @@ std::FILE* CreateLog(const std::string& path)
     const std::string temporary = path + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f)
-        std::fprintf(stderr, "dravikrun: \"%s\": cannot create the file: %s\n", temporary.c_str(), std::strerror(errno));
+        // Named as the user gave it: the temporary file beside it is the program's own business.
+        std::fprintf(stderr, "dravikrun: \"%s\": cannot create the file: %s\n", path.c_str(), std::strerror(errno));
     return f;
 }
 
@@ -214,8 +221,8 @@ int main(int argc, char** argv)
     if (!finite) {
         // As the film recorder does: the log keeps the points before, and the run says so.
         std::fprintf(stderr,
-                     "dravikrun: within steps %ld to %ld the piston, the pressure or a particle stopped being a finite "
-                     "number; the run stops, and the log ends with the last finite point\n",
+                     "dravikrun: within steps %ld to %ld the piston, the pressure, a particle or the spread of the volume "
+                     "stopped being a finite number; the run stops, and the log ends with the last finite point\n",
                      done - Batch + 1, std::min(done, o.steps));
         Save(out, o.out, log.text);
         return 1;

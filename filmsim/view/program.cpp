@@ -137,6 +137,7 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     name = name ? name + 1 : argc > 0 ? argv[0] : "filmsim";
     program.build = &build;
     RunState& s = program.run;
+    s.records.writer = name;
     InputTexts texts;
     std::string error;
     // Every input and record is checked before a window opens, and the records are opened (a

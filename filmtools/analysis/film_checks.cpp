@@ -36,6 +36,10 @@ CheckResult missing(const std::string& name, const char* what) { return {false, 
 
 CheckResult check(const FilmSummary& s, const FigureCheck& c)
 {
+    for (const std::string& name : c.windows)
+        if (window(s, name).without_frames)
+            return {false, name + ": no frame of the window is in the film, which ends early with " +
+                               std::to_string(s.frames) + " whole frames"};
     const double limit = c.limit;
     const std::string name = c.windows.empty() ? std::string() : c.windows[0];
     switch (c.kind) {

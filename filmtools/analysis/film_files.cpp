@@ -22,54 +22,45 @@ bool read_reference_lattice(const std::string& path, ReferenceLattice& out, std:
     return true;
 }
 
-EnergyLog::EnergyLog() : reader_(std::make_unique<EnergyLogReader>()) {}
-
-EnergyLog::~EnergyLog()
+namespace {
+void copy_frame(const RunState& s, FilmFrame& frame)
 {
-    if (reader_->file) std::fclose(reader_->file);
+    frame.time = s.sim_time;
+    frame.step = s.step_count;
+    frame.x.assign(s.atoms.x, s.atoms.x + s.nt);
+    frame.y.assign(s.atoms.y, s.atoms.y + s.nt);
+    frame.letter.assign(s.farbe, s.farbe + s.nt);
+    frame.tail = {double(s.control.control_mode), double(s.par.fix_boundary), double(s.par.strain_boundary),
+                  s.control.velocity_scale, s.control.applied_load, s.means.load_mean, s.means.epot_mean,
+                  s.means.ekin_mean, s.step.rotation, s.step.com_x, s.step.com_y, s.step.com_vx, s.step.com_vy};
 }
 
-bool EnergyLog::open(const std::string& path, std::string& error)
+void close_streams(RunState& s)
 {
-    path_ = path;
-    reader_->name = path_.c_str();
-    reader_->file = open_record_for_reading(path_.c_str(), error);
-    return reader_->file != nullptr;
+    if (s.film_file) std::fclose(s.film_file);
+    if (s.energy_log.file) std::fclose(s.energy_log.file);
+    s.film_file = s.energy_log.file = nullptr;
 }
-
-bool EnergyLog::cut_at_end() const { return reader_->cut; }
-
-bool EnergyLog::next(EnergyLine& line, std::string& error)
-{
-    error.clear();
-    double fields[energy_fields];
-    switch (read_energy_record(*reader_, fields)) {
-    case RecordRead::taken:
-        for (int k = 0; k < energy_fields; ++k) line.values[k] = fields[k];
-        ++lines_;
-        return true;
-    case RecordRead::end: return false;
-    case RecordRead::damaged: error = reader_->refusal; return false;
-    }
-    return false;
-}
+}  // namespace
 
 FilmReader::FilmReader() : state_(std::make_unique<RunState>()) {}
 
-FilmReader::~FilmReader()
-{
-    if (state_->film_file) std::fclose(state_->film_file);
-}
+FilmReader::~FilmReader() { close_streams(*state_); }
 
-bool FilmReader::open(const std::string& path, int atoms, std::string& error)
+bool FilmReader::open(const std::string& dir, int atoms, std::string& error)
 {
-    path_ = path;
+    dir_ = dir;
+    path_ = record_name(dir, "film.dat");
     RunState& s = *state_;
     s.nt = atoms;
     s.film.name = path_.c_str();
+    s.film.folder = dir_.c_str();
     s.film.started = true;
-    s.film_file = open_record_for_reading(path_.c_str(), error);
-    return s.film_file != nullptr;
+    std::FILE* energy = nullptr;
+    if (!open_recording(dir_, false, s.film_file, energy, error)) return false;
+    // The film alone: no energy line goes with its frames.
+    if (energy) std::fclose(energy);
+    return true;
 }
 
 std::int64_t FilmReader::frames_read() const { return state_->film.frames_read; }
@@ -83,76 +74,46 @@ bool FilmReader::next(FilmFrame& frame, std::string& error)
     case RecordRead::end: return false;
     case RecordRead::damaged: error = s.film.refusal; return false;
     }
-    frame.time = s.sim_time;
-    frame.step = s.step_count;
-    frame.x.assign(s.atoms.x, s.atoms.x + s.nt);
-    frame.y.assign(s.atoms.y, s.atoms.y + s.nt);
-    frame.letter.assign(s.farbe, s.farbe + s.nt);
-    frame.tail = {double(s.control.control_mode), double(s.par.fix_boundary), double(s.par.strain_boundary),
-                  s.control.velocity_scale, s.control.applied_load, s.means.load_mean, s.means.epot_mean,
-                  s.means.ekin_mean, s.step.rotation, s.step.com_x, s.step.com_y, s.step.com_vx, s.step.com_vy};
+    copy_frame(s, frame);
     return true;
 }
 
+RecordedFilm::RecordedFilm() : state_(std::make_unique<RunState>()) {}
+
+RecordedFilm::~RecordedFilm() { close_streams(*state_); }
+
 bool RecordedFilm::open(const std::string& dir, int atoms, std::string& error)
 {
-    film_path_ = dir + "/film.dat";
-    log_path_ = dir + "/energie.dat";
-    return film_.open(film_path_, atoms, error) && log_.open(log_path_, error);
+    dir_ = dir;
+    film_name_ = record_name(dir, "film.dat");
+    log_name_ = record_name(dir, "energie.dat");
+    RunState& s = *state_;
+    s.nt = atoms;
+    s.film.name = film_name_.c_str();
+    s.film.folder = dir_.c_str();
+    // Unlike a build's playback the tools keep the first character of the file, so the first
+    // frame's time is the one recorded.
+    s.film.started = true;
+    s.energy_log.name = log_name_.c_str();
+    return open_recording(dir_, true, s.film_file, s.energy_log.file, error);
 }
+
+std::int64_t RecordedFilm::frames_read() const { return state_->film.frames_read; }
 
 bool RecordedFilm::next(FilmFrame& frame, EnergyLine& energy, std::string& error)
 {
-    if (!film_.next(frame, error)) {
+    error.clear();
+    RunState& s = *state_;
+    switch (read_film_frame(s)) {
+    case RecordRead::taken:
+        copy_frame(s, frame);
+        for (int k = 0; k < energy_fields; ++k) energy.values[k] = s.energy_line[k];
+        return true;
+    case RecordRead::end: note_ = s.film.note; return false;
+    case RecordRead::damaged:
         // Damage after whole frames ends the film early there, as the playback pauses there.
-        if (!error.empty() && frames_read() > 0) {
-            ends_early_ = error;
-            error.clear();
-        }
-        return error.empty() && end_of_log(error);
-    }
-    if (log_.next(energy, error)) return true;
-    if (error.empty())
-        error = log_path_ + ": ends after line " + std::to_string(log_.lines_read()) + ", but " + film_path_ +
-                " has more frames";
-    return false;
-}
-
-bool RecordedFilm::end_of_log(std::string& error)
-{
-    const std::string after = std::to_string(frames_read());
-    EnergyLine extra;
-    if (!log_.next(extra, error)) {
-        if (error.empty() || !log_.cut_at_end()) return false;
-        // A line cut off after the last frame's line: a kill inside the energy line's append.
-        error.clear();
-        note_ = log_path_ + ": line " + std::to_string(log_.lines_read() + 1) + " is cut off and has no frame in " +
-                film_path_ + " (the recording was ended inside it); it is left out";
+        (s.film.frames_read > 0 ? ends_early_ : error) = s.film.refusal;
         return false;
     }
-    if (frames_read() == 0) {
-        error = film_path_ + ": holds no frame";
-        return false;
-    }
-    if (!ends_early_.empty()) {
-        // The line of the damaged frame, and of any frames after it, have no whole frame.
-        std::int64_t beyond = 1;
-        while (log_.next(extra, error)) ++beyond;
-        note_ = beyond == 1 && error.empty()
-                    ? log_path_ + ": line " + std::to_string(frames_read() + 1) + " has no whole frame in " +
-                          film_path_ + " and is left out"
-                    : log_path_ + ": the lines after line " + after + " have no whole frame in " + film_path_ +
-                          " and are left out";
-        error.clear();
-        return false;
-    }
-    // One line beyond the film is the mark of a kill; anything after it is not.
-    if (log_.next(extra, error) || log_.cut_at_end()) {
-        error = log_path_ + ": holds more lines than " + film_path_ + " has frames (" + after + ")";
-        return false;
-    }
-    if (!error.empty()) return false;
-    note_ = log_path_ + ": line " + std::to_string(frames_read() + 1) + " has no frame in " + film_path_ +
-            " (the recording was ended between the two) and is left out";
     return false;
 }

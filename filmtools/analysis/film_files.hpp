@@ -6,7 +6,6 @@
 #include <vector>
 
 struct RunState;
-struct EnergyLogReader;
 
 // The files of a recorded film folder, read by the engine's own readers, so that a tool takes
 // and refuses exactly what a build's playback takes and refuses, with the same messages. Each
@@ -33,28 +32,6 @@ struct EnergyLine {
     double field(int k) const { return values[k - 1]; }
 };
 
-// Reads "energie.dat" line by line, so that its size never matters.
-class EnergyLog {
-public:
-    EnergyLog();
-    EnergyLog(const EnergyLog&) = delete;
-    EnergyLog& operator=(const EnergyLog&) = delete;
-    ~EnergyLog();
-
-    bool open(const std::string& path, std::string& error);
-    // The next line into `line`. False at the end of the log with `error` empty, or on a
-    // damaged line with `error` naming it.
-    bool next(EnergyLine& line, std::string& error);
-    std::int64_t lines_read() const { return lines_; }
-    // The damaged line was the log's last and had no line end: cut off, as a kill leaves it.
-    bool cut_at_end() const;
-
-private:
-    std::unique_ptr<EnergyLogReader> reader_;
-    std::string path_;
-    std::int64_t lines_ = 0;
-};
-
 // One frame of "film.dat": the head, the atoms' positions and letters, and the tail.
 struct FilmFrame {
     double time = 0;
@@ -65,8 +42,8 @@ struct FilmFrame {
     double tail_field(int k) const { return tail[k - 1]; }  // counted from 1, as in the tail line
 };
 
-// Reads "film.dat" frame by frame, so that a long film never has to fit in memory. Unlike a
-// build's playback it keeps the first character of the file, so the first frame's time is
+// Reads "film.dat" alone frame by frame, so that a long film never has to fit in memory. Unlike
+// a build's playback it keeps the first character of the file, so the first frame's time is
 // the one recorded.
 class FilmReader {
 public:
@@ -75,7 +52,8 @@ public:
     FilmReader& operator=(const FilmReader&) = delete;
     ~FilmReader();
 
-    bool open(const std::string& path, int atoms, std::string& error);
+    // "film.dat" of the folder `dir`.
+    bool open(const std::string& dir, int atoms, std::string& error);
     // The next frame into `frame`. False at the end of the film with `error` empty, or on a
     // damaged frame with `error` saying which frame and line.
     bool next(FilmFrame& frame, std::string& error);
@@ -83,31 +61,32 @@ public:
 
 private:
     std::unique_ptr<RunState> state_;
-    std::string path_;
+    std::string dir_, path_;
 };
 
-// A recorded film and its energy log read side by side: each frame with its energy line.
-// A recording is killed, if at all, between or inside the two appends of a frame, the energy
-// line going first: so a log that holds one line beyond the film's last whole frame (or a cut
-// last line) is the mark of such a kill, and a film cut inside its last frame is another. The
-// tools take what a build's playback shows: every whole frame, each with its energy line.
-// - A film that ends early, at a damaged frame after whole frames, ends there: ends_early()
-//   names the file, the line and the cause; a film whose first frame is damaged is refused.
-// - The log's lines that have no whole frame are left out, and note() says so.
+// A recorded film and its energy log read side by side, each frame with its energy line, by
+// the engine's reader, so that every tool ends a film where a build's playback ends it (see
+// read_film_frame): at the last frame that is whole in both records.
+// - A film that ends early (damage in either record after whole frames, a cut, a log that ends
+//   before the film or goes on beyond it) ends there: ends_early() names the file, the line and
+//   the cause; a film whose first frame is damaged is refused.
+// - A log line that a kill left without its frame is left out, and note() says so.
 class RecordedFilm {
 public:
+    RecordedFilm();
+    RecordedFilm(const RecordedFilm&) = delete;
+    RecordedFilm& operator=(const RecordedFilm&) = delete;
+    ~RecordedFilm();
+
     bool open(const std::string& dir, int atoms, std::string& error);
     // The next frame and its energy line. False at the end of what can be taken, with `error`
     // empty, or on a fault with `error` naming the file and the line.
     bool next(FilmFrame& frame, EnergyLine& energy, std::string& error);
-    std::int64_t frames_read() const { return film_.frames_read(); }
+    std::int64_t frames_read() const;
     const std::string& note() const { return note_; }
     const std::string& ends_early() const { return ends_early_; }
 
 private:
-    bool end_of_log(std::string& error);
-
-    FilmReader film_;
-    EnergyLog log_;
-    std::string film_path_, log_path_, note_, ends_early_;
+    std::unique_ptr<RunState> state_;
+    std::string dir_, film_name_, log_name_, note_, ends_early_;
 };

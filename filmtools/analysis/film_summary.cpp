@@ -51,9 +51,8 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
         for (std::size_t k = 0; k < s.windows.size(); ++k) {
             WindowFigures& w = s.windows[k];
             if (w.window.kind == CheckWindow::Kind::angles && f >= w.window.frames.first && f < w.window.frames.last) {
-                const double n = w.window.frames.last - w.window.frames.first;
-                w.shares.plus += s.end_shares.plus / n;
-                w.shares.minus += s.end_shares.minus / n;
+                w.shares.plus += s.end_shares.plus;
+                w.shares.minus += s.end_shares.minus;
                 for (std::size_t c = 0; c < cells.size(); ++c) window_angle_sums[k][c] += angles[c];
             }
         }
@@ -65,17 +64,24 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
     s.ends_early = film.ends_early();
     for (std::size_t k = 0; k < s.windows.size(); ++k) {
         WindowFigures& w = s.windows[k];
-        if (w.window.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.window.frames, w.marked, error)
-                                                       : !load_loop(log, w.window.frames, s.nl, w.loop, error)) {
+        // A window reaching past the last whole frame is judged on the frames it has.
+        w.judged = {std::min(w.window.frames.first, s.frames), std::min(w.window.frames.last, s.frames)};
+        w.cut_short = w.judged.last < w.window.frames.last;
+        w.without_frames = w.judged.first == w.judged.last;
+        if (w.without_frames) continue;
+        if (w.window.kind == CheckWindow::Kind::angles ? !marked_cell_angle(log, w.judged, w.marked, error)
+                                                       : !load_loop(log, w.judged, s.nl, w.loop, error)) {
             error = dir + "/energie.dat: window " + w.window.name + ": " + error;
             return false;
         }
         if (w.window.kind != CheckWindow::Kind::angles) continue;
-        if (!window_strain(log, w.window.frames, s.nl, w.strain, error)) {
+        if (!window_strain(log, w.judged, s.nl, w.strain, error)) {
             error = dir + "/energie.dat: window " + w.window.name + ": " + error;
             return false;
         }
-        const double n = w.window.frames.last - w.window.frames.first;
+        const double n = w.judged.last - w.judged.first;
+        w.shares.plus /= n;
+        w.shares.minus /= n;
         for (double& sum : window_angle_sums[k]) sum /= n;
         w.mean_cell_shares = variant_shares(window_angle_sums[k], variant_threshold_deg);
     }

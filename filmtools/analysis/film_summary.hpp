@@ -12,6 +12,11 @@ inline constexpr double neighbour_radius = 1.5;
 
 struct WindowFigures {
     CheckWindow window;
+    // A window that reaches past the last whole frame of a film that ends early is judged on
+    // the frames it has, `judged`; one that begins after it has none.
+    bool cut_short = false;
+    bool without_frames = false;
+    FrameRange judged{};
     MarkedCellAngle marked{};  // angles windows
     StrainFigures strain{};    // angles windows
     VariantShares shares{};    // angles windows: mean over the window's frames

@@ -17,16 +17,18 @@ constexpr std::streamsize max_recipe_bytes = 65536;
 bool frame_number(const std::string& text, int& out)
 {
     unsigned long long v = 0;
-    if (!read_whole_number(text.c_str(), INT32_MAX, v)) return false;
+    if (!read_whole_number(text, INT32_MAX, v)) return false;
     out = static_cast<int>(v);
     return true;
 }
 
+// The whole word is the number: a byte after it that is no separator (a NUL among them, where
+// the C library's conversions stop) makes it no number.
 bool limit(const std::string& text, double& out)
 {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(out) && out >= 0;
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
 }
 
 // Each kind of check with the windows it reads: angles (a), loop (l).
@@ -66,13 +68,13 @@ std::string parse_check(const std::vector<std::string>& w, const std::vector<Che
 }
 }  // namespace
 
-bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out)
+bool read_whole_number(const std::string& text, unsigned long long max, unsigned long long& out)
 {
-    if (*text < '0' || *text > '9') return false;
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     char* end = nullptr;
     errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (*end != '\0' || errno != 0 || v > max) return false;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno != 0 || v > max) return false;
     out = v;
     return true;
 }
@@ -95,7 +97,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
             const unsigned long long max = seed ? max_seed : max_frames;
             const unsigned long long min = seed ? 0 : 1;
             unsigned long long v = 0;
-            if (!read_whole_number(w[1].c_str(), max, v) || v < min) {
+            if (!read_whole_number(w[1], max, v) || v < min) {
                 error = where + w[0] + " " + escaped(w[1]) + ": not a whole number from " + std::to_string(min) + " to " +
                         std::to_string(max);
                 return false;

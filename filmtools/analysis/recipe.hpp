@@ -19,7 +19,7 @@ inline constexpr unsigned long long max_frames = INT64_MAX;
 
 // A whole number as a recipe and filmrec's options write it: decimal digits only (no sign, no
 // blank, no exponent), at most `max`. A number too big for `max` is refused, never cut.
-bool read_whole_number(const char* text, unsigned long long max, unsigned long long& out);
+bool read_whole_number(const std::string& text, unsigned long long max, unsigned long long& out);
 
 // A figure the recorded film must reach, read from a line "check KIND WINDOW... LIMIT":
 //   austenite W L  at most the share L of the cells of angles window W lean beyond the variant

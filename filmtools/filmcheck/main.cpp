@@ -30,7 +30,16 @@ void usage() { std::fputs(usage_text, stderr); }
 
 void print_window(const WindowFigures& w)
 {
-    const FrameRange r = w.window.frames;
+    const FrameRange asked = w.window.frames;
+    if (w.without_frames) {
+        std::printf("%-10s frames %5d-%5d  no frame of the window is in the film, which ends early\n",
+                    w.window.name.c_str(), asked.first, asked.last);
+        return;
+    }
+    if (w.cut_short)
+        std::printf("%-10s frames %5d-%5d  reach past the film's last whole frame: judged on frames %d-%d\n",
+                    w.window.name.c_str(), asked.first, asked.last, w.judged.first, w.judged.last);
+    const FrameRange r = w.cut_short ? w.judged : asked;
     if (w.window.kind == CheckWindow::Kind::angles) {
         std::printf("%-10s frames %5d-%5d  marked cell: mean |angle| %5.1f deg, mean angle %+5.1f deg;"
                     "  cells above +%.0f deg %3.0f %%, below -%.0f deg %3.0f %%\n",

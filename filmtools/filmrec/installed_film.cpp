@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include "record_files.hpp"
 #include "temporary_files.hpp"
 
 namespace {
@@ -37,6 +38,27 @@ bool is_record(const fs::path& name)
 EM_JS(int, script_path, (char* out, int size), {
     return stringToUTF8(require('path').resolve(process.argv[1]), out, size);
 });
+// The user's environment: the C library's is one the compiler made up (HOME=/home/web_user).
+// -1 when the variable is not set.
+EM_JS(int, real_environment, (const char* name, char* out, int size), {
+    const value = process.env[UTF8ToString(name)];
+    if (value === undefined || lengthBytesUTF8(value) >= size) return -1;
+    return stringToUTF8(value, out, size);
+});
+
+std::string environment(const char* name, bool& set)
+{
+    char value[PATH_MAX];
+    set = real_environment(name, value, sizeof value) >= 0;
+    return set ? value : "";
+}
+#else
+std::string environment(const char* name, bool& set)
+{
+    const char* value = std::getenv(name);
+    set = value != nullptr;
+    return set ? value : "";
+}
 #endif
 
 // The installed film folder, found beside the program as the launcher finds it.
@@ -57,10 +79,11 @@ fs::path installed_films()
 // ~/.local/share; empty when neither names a folder.
 fs::path user_films()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return fs::path(data) / "md2d-suite" / "films";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "md2d-suite" / "films";
+    bool set = false;
+    const std::string data = environment("XDG_DATA_HOME", set);
+    if (set && data[0] == '/') return fs::path(data) / "md2d-suite" / "films";
+    const std::string home = environment("HOME", set);
+    if (set && home[0] == '/') return fs::path(home) / ".local" / "share" / "md2d-suite" / "films";
     return {};
 }
 
@@ -165,6 +188,7 @@ InstalledFilm::~InstalledFilm()
     std::error_code ec;
     if (!scratch.empty()) fs::remove_all(scratch, ec);
     close_temporary_lock(lock);
+    unlock_records(target_lock);
 }
 
 bool asks_for_installed_film(int argc, char** argv)
@@ -202,15 +226,25 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
     }
     fs::path target = into.empty() ? user_films() / name : fs::path(into);
     target = fs::absolute(target, ec);
-    if (!fill_target(installed, target, error)) return false;
-    film.target = target.string();
-    film.recipe = (target / "recipe").string();
-    film.script = (target / "script.txt").string();
+    return fill_target(installed, target, error) && prepare_recording_into(target.string(), film, error);
+}
 
-#ifndef __EMSCRIPTEN__
-    // Node's file system locks nothing: there a live recording could not be told from a stale one.
+bool prepare_recording_into(const std::string& folder, InstalledFilm& film, std::string& error)
+{
+    std::error_code ec;
+    const fs::path target = fs::absolute(folder, ec);
+    if (!fs::is_directory(target, ec)) {
+        error = target.string() + ": is not a folder";
+        return false;
+    }
+    film.target = target.string();
+    if (film.recipe.empty()) film.recipe = (target / "recipe").string();
+    if (film.script.empty()) film.script = (target / "script.txt").string();
+    // One recording per film folder: the lock is held until the recording is in place. Under it
+    // a replacement a kill interrupted is finished, and every scratch folder is a killed one's.
+    if (!lock_records(film.target, recorder_name, film.target_lock, error) || !finish_replacement(film.target, error))
+        return false;
     remove_stale_temporaries(film.target, scratch_prefix);
-#endif
     std::string pattern = (target / (std::string(scratch_prefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         error = target.string() + ": cannot take a recording (" + std::strerror(errno) + ")";
@@ -233,14 +267,8 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
 bool put_recording_in_place(InstalledFilm& film, std::string& error)
 {
     const SignalsHeldBack held;
-    const fs::path scratch = film.scratch, target = film.target;
-    for (const char* record : record_names) {
-        std::error_code ec;
-        fs::rename(scratch / record, target / record, ec);
-        if (ec) {
-            error = (target / record).string() + ": cannot be put in place (" + ec.message() + ")";
-            return false;
-        }
-    }
+    if (!replace_records(film.target, film.scratch, error)) return false;
+    // The scratch folder is the film's now.
+    film.scratch.clear();
     return true;
 }

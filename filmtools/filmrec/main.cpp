@@ -26,6 +26,7 @@ struct Options {
     bool seeded = false;
     std::uint32_t seed = 0;
     std::string recipe;
+    std::string into;
     bool progress_lines = false;
 };
 
@@ -36,6 +37,7 @@ constexpr const char* usage_text =
     "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines]\n"
     "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines]\n"
     "       filmrec --film NAME [--into DIR] [--progress-lines]\n"
+    "       filmrec --into DIR --recipe FILE [--script FILE] [--progress-lines]\n"
     "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
     "  --frames N        stop after N frames\n"
     "  --script FILE     lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
@@ -43,7 +45,9 @@ constexpr const char* usage_text =
     "  --recipe FILE     the seed and the frames of a film's recipe; the recording fails if it\n"
     "                    ends before the recipe's last frame\n"
     "  --film NAME       re-record the installed prepared film NAME from its recipe\n"
-    "  --into DIR        the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME)\n"
+    "  --into DIR        the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME);\n"
+    "                    with --recipe alone: record DIR's film again, its records replaced\n"
+    "                    whole once the recording ran to its end\n"
     "  --progress-lines  the progress as lines \"progress: DONE of TOTAL frames\" on standard\n"
     "                    error, for a program that shows it (on a terminal: a bar)\n"
     "  --help            this text;  --version  the version\n";
@@ -79,6 +83,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
             o.script = value;
         else if (arg == "--recipe")
             o.recipe = value;
+        else if (arg == "--into")
+            o.into = value;
         else if (arg == "--frames" || arg == "--seed") {
             const unsigned long long max = arg == "--frames" ? max_frames : max_seed;
             if (!read_whole_number(value, max, n)) {
@@ -96,6 +102,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
     }
     if (!o.recipe.empty() && (o.seeded || o.frames >= 0)) {
         error = "--recipe gives the seed and the frames: it goes without --seed and --frames";
+        return false;
+    }
+    if (!o.into.empty() && (o.recipe.empty() || o.dir != ".")) {
+        error = "--into DIR records DIR's film from a --recipe, and goes without --dir";
         return false;
     }
     return true;
@@ -143,6 +153,14 @@ int main(int argc, char** argv)
         if (!error.empty()) std::fprintf(stderr, "filmrec: %s\n", error.c_str());
         usage();
         return 1;
+    } else if (!o.into.empty()) {
+        installed.recipe = o.recipe;
+        installed.script = o.script;
+        if (!prepare_recording_into(o.into, installed, error)) {
+            std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+            return 1;
+        }
+        o.dir = installed.scratch;
     }
     if (!o.recipe.empty()) {
         Recipe recipe;
@@ -164,6 +182,7 @@ int main(int argc, char** argv)
         return 1;
     }
     RunState& s = state;
+    s.records.writer = recorder_name;
     InputTexts texts;
     const bool opened = load_inputs(s, texts, error, InputUse::recorder) && (s.par.write_records = 1, open_records(s, error));
     if (!opened) {

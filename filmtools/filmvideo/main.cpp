@@ -133,6 +133,8 @@ int main(int argc, char** argv)
     // whole frames, as a build plays them, and says where and why it ends.
     const std::string ends_early =
         !stop_requested && ok && !rest_of_film_is_whole(s) ? o.dir + "/" + s.film.refusal : "";
+    // A log line a kill left without its frame is left out, as the other tools say.
+    if (!stop_requested && ok && s.film.note[0] != '\0') std::fprintf(stderr, "filmvideo: %s/%s\n", o.dir.c_str(), s.film.note);
     if (stop_requested)
         status = fail("interrupted; " + o.out + " was not written");
     else if (ok && written == 0)

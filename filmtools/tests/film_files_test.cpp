@@ -77,7 +77,7 @@ protected:
     {
         dir.write("film.dat", text);
         FilmReader reader;
-        if (!reader.open(dir.path() + "/film.dat", lattice.atoms(), error)) return false;
+        if (!reader.open(dir.path(), lattice.atoms(), error)) return false;
         FilmFrame f;
         frames.clear();
         while (reader.next(f, error)) frames.push_back(f);
@@ -137,9 +137,10 @@ TEST_F(FilmFolderTest, ReportsWhereAFrameIsDamaged)
 }
 
 // What a build's playback shows, the tools take: every whole frame, each with its energy line;
-// a film that ends early (cut inside its last frame by a killed recording, or damaged after
-// whole frames) gives its whole frames and says where it ends; the log's lines without a whole
-// frame (a kill between or inside the two appends) are left out, with a word.
+// a film that ends early (cut inside its last frame by a killed recording, damaged in either
+// record after whole frames, a log shorter than the film or longer by more than a line) gives
+// its whole frames and says where it ends; the log's line without its frame (a kill between or
+// inside the two appends) is left out, with a word.
 TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
 {
     const std::string film = two_frames();
@@ -157,25 +158,23 @@ TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
         {"one line per frame", film, line + line, 2, "", "", ""},
         {"killed between the energy line and its frame", film, line + line + line, 2, "",
          "energie.dat: line 3 has no frame in", ""},
-        {"two lines beyond the film", film, line + line + line + line, 0, "", "", "energie.dat: holds more lines than"},
-        {"a line short", film, line, 0, "", "", "energie.dat: ends after line 1, but"},
-        {"a damaged line", film, line + "0.2 1 2\n", 0, "", "", "energie.dat: line 2: the line is not 16 finite numbers"},
-        {"a damaged extra line", film, line + line + "0.2 1 2\n", 0, "", "", "energie.dat: line 3: the line is not 16"},
+        {"two lines beyond the film", film, line + line + line + line, 2,
+         "film.dat: line 17 (frame 3): the film ends here, but", "", ""},
+        {"a line short", film, line, 1, "energie.dat: line 2: the log ends before frame 2 of", "", ""},
+        {"a damaged line", film, line + "0.2 1 2\n", 1, "energie.dat: line 2: the line is not 16 finite numbers", "", ""},
+        {"a damaged extra line", film, line + line + "0.2 1 2\n", 2, "energie.dat: line 3: the line is not 16", "", ""},
         {"killed inside the energy line's append", film, line + line + "0.2 0 0", 2, "",
          "energie.dat: line 3 is cut off and has no frame in", ""},
-        {"a line ahead and a cut line more", film, line + line + line + "0.2 0 0", 0, "", "",
-         "energie.dat: holds more lines than"},
+        {"a line ahead and a cut line more", film, line + line + line + "0.2 0 0", 2,
+         "film.dat: line 17 (frame 3): the film ends here, but", "", ""},
         {"cut in its last frame, the log one line ahead", film + cut_frame, line + line + line, 2,
-         "film.dat: line 19 (frame 3): the frame is cut off at the end of the film",
-         "energie.dat: line 3 has no whole frame in", ""},
+         "film.dat: line 19 (frame 3): the frame is cut off at the end of the film", "", ""},
         {"cut in its last frame, the log two lines ahead", film + cut_frame, line + line + line + line, 2,
-         "film.dat: line 19 (frame 3): the frame is cut off", "energie.dat: the lines after line 2 have no whole frame in",
-         ""},
+         "film.dat: line 19 (frame 3): the frame is cut off", "", ""},
         {"cut in its last frame, a line per whole frame", film + cut_frame, line + line, 2,
          "film.dat: line 19 (frame 3): the frame is cut off", "", ""},
         {"damaged after its first frame", film.substr(0, film.size() / 2) + damaged_frame + film.substr(film.size() / 2),
-         line + line + line, 1, "film.dat: line 10 (frame 2): x and y of atom 1 are not two finite numbers",
-         "energie.dat: the lines after line 1 have no whole frame in", ""},
+         line + line + line, 1, "film.dat: line 10 (frame 2): x and y of atom 1 are not two finite numbers", "", ""},
         {"its first frame damaged", damaged_frame + film, line + line, 0, "", "",
          "film.dat: line 2 (frame 1): x and y of atom 1"},
         {"its first frame cut", cut_frame, line, 0, "", "", "film.dat: line 3 (frame 1): the frame is cut off"},
@@ -215,10 +214,10 @@ TEST_F(FilmFolderTest, AFilmThatIsNoFileIsRefusedWithoutWaiting)
 {
     FilmReader reader;
     std::string error;
-    EXPECT_FALSE(reader.open(dir.path() + "/film.dat", 6, error));
+    EXPECT_FALSE(reader.open(dir.path(), 6, error));
     EXPECT_NE(error.find("film.dat: cannot be opened"), std::string::npos) << error;
     ASSERT_EQ(::mkdir((dir.path() + "/film.dat").c_str(), 0700), 0);
-    EXPECT_FALSE(reader.open(dir.path() + "/film.dat", 6, error));
+    EXPECT_FALSE(reader.open(dir.path(), 6, error));
     EXPECT_NE(error.find("film.dat: is a directory, not a regular file"), std::string::npos) << error;
 }
 }  // namespace

@@ -199,19 +199,15 @@ class FilmExportTest(unittest.TestCase):
             lines[4] = "1.0\tnan\tg\n"
             return lines
 
-        def short_energy(lines):
-            lines[1] = "0.4 1 2\n"
-            return lines
-
-        # A film damaged in its first frame has no whole frame to export.
+        # A film damaged in its first frame has no whole frame to export. (Damage of the energy
+        # log after whole frames ends the film early, as every reader does it: films.
+        # ShortMarloFilm.EveryReaderEndsADamagedFilmAtTheSameFrame.)
         cases = [
             ("film.dat", lambda lines: lines[:7], "film.dat: line 8 (frame 1): the frame is cut off"),
             ("film.dat", bad_value, "film.dat: line 5 (frame 1): x and y of atom 4 are not"),
             ("film.dat", lambda lines: [], "film.dat: holds no frame"),
             ("film.dat", "folder", "film.dat: is a directory, not a regular file"),
-            ("energie.dat", short_energy, "energie.dat: line 2: the line is not 16 finite numbers"),
-            ("energie.dat", lambda lines: lines[:-1], f"energie.dat: ends after line {FRAMES - 1}, but"),
-            ("energie.dat", lambda lines: lines + lines[-1:] * 2, "energie.dat: holds more lines than"),
+            ("energie.dat", lambda lines: ["0.4 1 2\n"] + lines[1:], "energie.dat: line 1: the line is not 16 finite"),
             ("nullage.dat", None, "nullage.dat: cannot be opened"),
             ("nullage.dat", lambda lines: lines[:2], "nullage.dat: line 2: ends before a label word"),
         ]
@@ -264,13 +260,11 @@ class FilmExportTest(unittest.TestCase):
 
         cases = [
             (lambda lines: lines[:(FRAMES - 1) * frame + 7], FRAMES - 1,
-             f"film.dat: line {(FRAMES - 1) * frame + 8} (frame {FRAMES}): the frame is cut off at the end of the film",
-             f"energie.dat: line {FRAMES} has no whole frame"),
-            (bad_value, 2, f"film.dat: line {2 * frame + 5} (frame 3): x and y of atom 4 are not two finite numbers",
-             "energie.dat: the lines after line 2 have no whole frame"),
+             f"film.dat: line {(FRAMES - 1) * frame + 8} (frame {FRAMES}): the frame is cut off at the end of the film"),
+            (bad_value, 2, f"film.dat: line {2 * frame + 5} (frame 3): x and y of atom 4 are not two finite numbers"),
         ]
         energy = energy_lines(self.film)
-        for change, whole, cause, left_out in cases:
+        for change, whole, cause in cases:
             folder = self.damaged_copy("film.dat", change)
             xyz, csv_path = os.path.join(folder, "early.xyz"), os.path.join(folder, "early.csv")
             for args in (["--xyz", xyz, "--csv", csv_path], ["--raw", "--xyz", xyz], ["--csv", csv_path]):
@@ -282,7 +276,6 @@ class FilmExportTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 3, result.stderr)
                     self.assertIn(os.path.join(folder, cause) + "; the film ends early, and the export holds its "
                                   f"{whole} whole frames", result.stderr)
-                    self.assertIn(left_out, result.stderr)
                     if "--xyz" in args:
                         read = ase.io.read(xyz, index=":")
                         self.assertEqual([a.info["step"] for a in read], [20 * (k + 1) for k in range(whole)])

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <sys/stat.h>
 
 #include "recipe.hpp"
@@ -53,10 +55,16 @@ TEST(Recipe, ReadsChecksOfTheWindowsAboveThem)
 
 TEST(Recipe, RefusesWhatItCannotUse)
 {
+    using namespace std::literals;
     const struct {
-        const char* text;
+        std::string_view text;
         const char* message;
     } cases[] = {
+        // A byte after a number that is no separator, a NUL among them.
+        {"seed 1\nframes 30\0junk\n"sv, "recipe: line 2: frames 30\\x00junk: not a whole number"},
+        {"seed 1\0\nframes 30\n"sv, "recipe: line 1: seed 1\\x00: not a whole number"},
+        {"seed 1\nframes 30junk\n", "recipe: line 2: frames 30junk: not a whole number"},
+        {"seed 1\nframes 600\ncheck load 1\0\n"sv, "line 3: the check load takes 0 window name(s) and a limit"},
         {"frames 600\n", "recipe: needs a line \"seed N\" and a line \"frames N\""},
         {"seed 1\n", "needs a line \"seed N\""},
         // The numbers follow filmrec's --seed and --frames: too big is refused, never cut.
@@ -84,7 +92,7 @@ TEST(Recipe, RefusesWhatItCannotUse)
     for (const auto& c : cases) {
         Recipe r;
         std::string error;
-        EXPECT_FALSE(parse_recipe("recipe", c.text, r, error)) << c.text;
+        EXPECT_FALSE(parse_recipe("recipe", std::string(c.text), r, error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }

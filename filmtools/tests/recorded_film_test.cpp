@@ -10,6 +10,8 @@
 
 #include "cells.hpp"
 #include "film_summary.hpp"
+#include "records.hpp"
+#include "run.hpp"
 #include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -126,21 +128,153 @@ TEST_F(ShortMarloFilm, FilmcheckPrintsTheFiguresAndNamesBadInput)
                         "figures are of its 399 whole frames"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("energie.dat: line 400 has no whole frame"), std::string::npos) << said;
     dir.write("film.dat", film);
 
     dir.write("recipe", "seed 7\nframes 400\nangles cold 300 500\n");
     EXPECT_EQ(run(check + " --recipe '" + dir.path() + "/recipe' '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
     EXPECT_NE(dir.read("err.txt").find("window cold ends after the last of the 400 frames"), std::string::npos);
 
+    // Damage in the log beyond the film's last frame: the records disagree where the film ends.
     std::ofstream(dir.path() + "/energie.dat", std::ios::app) << "1 2 3\n";
-    EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
-    EXPECT_NE(dir.read("err.txt").find("energie.dat: line 401: the line is not 16 finite numbers"), std::string::npos);
+    EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 3);
+    EXPECT_NE(dir.read("err.txt").find("energie.dat: line 401: the line is not 16 finite numbers; the film ends early"),
+              std::string::npos);
 
     fs::remove(dir.path() + "/nullage.dat");
     EXPECT_EQ(run(check + " '" + dir.path() + "' 2>'" + dir.path() + "/err.txt'"), 1);
     EXPECT_NE(dir.read("err.txt").find("nullage.dat: cannot be opened"), std::string::npos);
     EXPECT_EQ(run(check + " 2>/dev/null"), 2);
+}
+
+// The builds' playback of the folder (the film page runs the same code): the whole frames it
+// shows before it pauses for good, and what its Animation window says.
+struct Played {
+    std::int64_t frames;
+    std::string notice;
+};
+Played play_back(const std::string& dir)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    auto s = std::make_unique<RunState>();
+    InputTexts texts;
+    std::string error;
+    Played played{-1, ""};
+    if (load_inputs(*s, texts, error) && (s->par.run_mode = 0, open_records(*s, error))) {
+        setup_playback(*s, InputTexts{});
+        // 'w' at the end of a film pauses again; the end is met for good when nothing more is read.
+        for (std::int64_t read = -1; read != s->film.frames_read;) {
+            read = s->film.frames_read;
+            s->paused = 0;
+            while (!s->paused) idle_step(*s);
+        }
+        played = {s->film.frames_read, s->notice};
+        close_records(*s);
+    } else {
+        played.notice = error;
+    }
+    fs::current_path(before);
+    return played;
+}
+
+// One rule for a damaged or cut record in every reader: each ends the film at the same last
+// whole frame, names the same file, line and cause, and ends with status 3 (a tool) or pauses
+// there saying so (playback); a kill between the two appends is no early end.
+TEST_F(ShortMarloFilm, EveryReaderEndsADamagedFilmAtTheSameFrame)
+{
+    const std::string film = dir.read("film.dat"), log = dir.read("energie.dat");
+    auto lines_of = [](const std::string& text, std::size_t from, std::size_t count) {
+        std::size_t begin = 0;
+        for (std::size_t k = 0; k < from; ++k) begin = text.find('\n', begin) + 1;
+        std::size_t end = begin;
+        for (std::size_t k = 0; k < count && end < text.size(); ++k) end = text.find('\n', end) + 1;
+        return text.substr(begin, end - begin);
+    };
+    constexpr std::size_t frame_lines = 41 + 2;
+    // Atom 3 of frame 251 overwritten with NUL bytes, as two recorders at once left a film.
+    std::string nul_film = film;
+    const std::size_t atom_line = lines_of(film, 0, 250 * frame_lines + 3).size();
+    const std::size_t atom_length = film.find('\n', atom_line) - atom_line;
+    nul_film.replace(atom_line, atom_length, atom_length, '\0');
+    std::string damaged_log = log;
+    const std::size_t line_200 = lines_of(log, 0, 199).size();
+    damaged_log.replace(line_200, log.find('\n', line_200) - line_200, "1 2 3");
+
+    const struct {
+        const char* name;
+        std::string film, log;
+        int frames;         // the last whole frame, counted from 1
+        const char* cause;  // the "ends early" every reader gives; "" none
+        const char* note;   // a log line left out
+    } cases[] = {
+        {"cut inside its last frame", film.substr(0, film.size() - 100), log, 399,
+         "film.dat: line 17200 (frame 400): the frame is cut off at the end of the film", ""},
+        {"a damaged energy line beside a whole film", film, damaged_log, 199,
+         "energie.dat: line 200: the line is not 16 finite numbers", ""},
+        {"a log that ends before the film", film, lines_of(log, 0, 300), 300,
+         "energie.dat: line 301: the log ends before frame 301 of", ""},
+        {"a film cut after a whole frame", lines_of(film, 0, 300 * frame_lines), log, 300,
+         "film.dat: line 12901 (frame 301): the film ends here, but", ""},
+        {"NUL bytes in a frame", nul_film, log, 250, "film.dat: line 10754 (frame 251): the line of atom 3 is not", ""},
+        {"a kill between the two appends", lines_of(film, 0, 399 * frame_lines), log, 399, "",
+         "energie.dat: line 400 has no frame in"},
+    };
+    dir.write("recipe", "seed 7\nframes 400\nangles cold 300 400\n");
+    const std::string in = " '" + dir.path() + "'", out = " >'" + dir.path() + "/out.txt'",
+                      err = " 2>'" + dir.path() + "/err.txt'";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("film.dat", c.film);
+        dir.write("energie.dat", c.log);
+        const int status = *c.cause ? 3 : 0;
+        const std::string n = std::to_string(c.frames);
+        auto said = [&](const std::string& reader, const std::string& ends_early_text) {
+            const std::string e = dir.read("err.txt");
+            if (*c.cause) {
+                EXPECT_NE(e.find(c.cause), std::string::npos) << reader << ": " << e;
+                EXPECT_NE(e.find(ends_early_text), std::string::npos) << reader << ": " << e;
+            } else {
+                EXPECT_EQ(e.find("ends early"), std::string::npos) << reader << ": " << e;
+            }
+            if (*c.note) {
+                EXPECT_NE(e.find(c.note), std::string::npos) << reader << ": " << e;
+            }
+        };
+
+        EXPECT_EQ(run(std::string(FILMCHECK_PATH) + in + out + err), status);
+        EXPECT_NE(dir.read("out.txt").find(", " + n + " frames\n"), std::string::npos) << dir.read("out.txt");
+        said("filmcheck", "the film ends early, and the figures are of its " + n + " whole frames");
+
+        EXPECT_EQ(run(std::string(FILMCHECK_PATH) + " --recipe '" + dir.path() + "/recipe'" + in + out + err), status);
+        const std::string judged = c.frames > 300 ? "reach past the film's last whole frame: judged on frames 300-" + n
+                                                  : std::string("no frame of the window is in the film");
+        EXPECT_NE(dir.read("out.txt").find(judged), std::string::npos) << dir.read("out.txt");
+        said("filmcheck --recipe", "the figures are of its " + n + " whole frames");
+
+        for (const char* mode : {"--xyz '%/film.xyz'", "--raw --xyz '%/film.xyz'", "--csv '%/film.csv'"}) {
+            std::string args = mode;
+            args.replace(args.find('%'), 1, dir.path());
+            EXPECT_EQ(run(std::string(FILMEXPORT_PATH) + " " + args + in + err), status) << mode;
+            said(std::string("filmexport ") + mode, "the film ends early, and the export holds its " + n + " whole frames");
+        }
+
+        fs::remove_all(dir.path() + "/frames");
+        EXPECT_EQ(run(std::string(FILMVIDEO_PATH) + " --build marlo --every 100" + in + " '" + dir.path() + "/frames'" +
+                      out + err),
+                  status);
+        said("filmvideo", "the film ends early, and");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "/frames"), fs::directory_iterator{}),
+                  (c.frames + 99) / 100);
+
+        const Played played = play_back(dir.path());
+        EXPECT_EQ(played.frames, c.frames);
+        if (*c.cause) {
+            EXPECT_NE(played.notice.find(std::string("The film ends early: ") + c.cause), std::string::npos)
+                << played.notice;
+        } else {
+            EXPECT_EQ(played.notice, "");
+        }
+    }
 }
 
 // A short shape-memory cycle of the loading film's crystal, cold, pushed as the film pushes it:

@@ -191,6 +191,7 @@ private slots:
     void userFolderByTheXdgRule_data();
     void userFolderByTheXdgRule();
     void recordingKeepsALockedScratchFolder();
+    void recordingWaitsWhileAnotherRecordsTheFolder();
     void buildThatStopsSaysWhy_data();
     void buildThatStopsSaysWhy();
     void installedFilmsStandInForTheFoldersNotHere();
@@ -924,6 +925,37 @@ void Form1Test::recordingKeepsALockedScratchFolder()
     ::close(live);
     QTRY_COMPARE(FilesStartingWith(dir.filePath("marlo"), "started.").size(), 1);
     ReleaseBuild(dir.filePath("marlo"));
+}
+
+void Form1Test::recordingWaitsWhileAnotherRecordsTheFolder()
+{
+    const QDir dir(work.path());
+    MakeUnrecordedMarlo(dir);
+    // A recorder writing the folder's records holds its lock, as every recorder takes it, and
+    // names itself there.
+    const int held = ::open(QFile::encodeName(dir.filePath("marlo/.records.lock")).constData(), O_RDWR | O_CREAT, 0644);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    QVERIFY(held >= 0 && ::fcntl(held, F_OFD_SETLK, &whole) == 0);
+    const QByteArray holder = QByteArray::number(::getpid()) + " filmrec\n";
+    QCOMPARE(::write(held, holder.constData(), holder.size()), ssize_t(holder.size()));
+    TForm1 form;
+    form.SetRecorderProgram(FILMREC);
+    form.show();
+
+    QStringList seen;
+    std::unique_ptr<ModalHandler<QMessageBox>> answer(PressRecordThenOk(seen));
+    form.findChild<QPushButton*>("Button2")->click();
+    ::close(held);
+
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[2], QString("Film marlo could not be recorded."));
+    QVERIFY2(seen[3].contains(dir.filePath("marlo") + " is being recorded by filmrec (process " +
+                              QString::number(::getpid()) + "); one recording per film folder at a time"),
+             qPrintable(seen[3]));
+    QVERIFY(!QFile::exists(dir.filePath("marlo/film.dat")));
+    QVERIFY(Scratch(dir).isEmpty());
 }
 
 void Form1Test::buildThatStopsSaysWhy_data()

@@ -222,7 +222,10 @@ class FilmControls(unittest.TestCase):
                 const lines = text.split('\\n').slice(0, 5 * 43);
                 lines[2 * 43 + 5] = '1.0 oops g';
                 const film = new TextEncoder().encode(lines.join('\\n') + '\\n');
-                import('./film_store.js').then((m) => m.keepFilm(p.name, p.identity, film, new Uint8Array(0), 5))
+                // The energy log's lines of the five frames: a frame is whole only with its line.
+                const log = new TextDecoder().decode(p.engine.FS.readFile(p.folder + '/energie.dat'));
+                const energy = new TextEncoder().encode(log.split('\\n').slice(0, 5).join('\\n') + '\\n');
+                import('./film_store.js').then((m) => m.keepFilm(p.name, p.identity, film, energy, 5))
                   .then(done);""")
             driver.refresh()
             wait(driver, "window.filmPage.opened && window.filmPage.fromStore", 60)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -134,6 +135,33 @@ TEST(Program, ASimulationRunsByKeysAndEndsWithCompleteRecords)
     EXPECT_NE(console.find("nullagen gelesen!"), console.rfind("nullagen gelesen!"));
     EXPECT_EQ(dir.read("err.txt"), "");
     EXPECT_EQ(count_lines(dir.read("energie.dat")), frames) << "playback writes nothing";
+}
+
+TEST(Program, PlayPressedTwiceOnARecordingFolderRefusesTheSecondAndTheFirstRecordsOn)
+{
+    TempDir dir;
+    sample_folder(dir, 1, 1);
+    BuildProcess first(program("marlo"), dir.path());
+    const unsigned long anim = first.window("Animation");
+    ASSERT_NE(anim, 0u) << dir.read("err.txt");
+    first.key(anim, "w");
+    wait_for_a_frame(dir);
+    // The second start stops before its windows, naming the folder and the build that records.
+    BuildProcess second(program("marlo"), dir.path());
+    EXPECT_EQ(second.wait_exit(20), 1);
+    const std::string said = dir.read("err.txt");
+    EXPECT_NE(said.find("marlo: " + std::filesystem::canonical(dir.path()).string() + ": is being recorded by marlo (process "),
+              std::string::npos)
+        << said;
+    const int frames = count_lines(dir.read("energie.dat"));
+    wait_for_lines(dir, "energie.dat", frames);
+    first.key(anim, "q");
+    ASSERT_EQ(first.wait_exit(10), 0);
+    const int all = count_lines(dir.read("energie.dat"));
+    EXPECT_GT(all, frames) << "the first records on";
+    const std::string film = dir.read("film.dat");
+    EXPECT_EQ(count_lines(film), all * (35 + 2));
+    EXPECT_EQ(film.find('\0'), std::string::npos);
 }
 
 TEST(Program, TheStepLimitAndAClosedWindowEndTheRunCleanly)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -323,6 +324,94 @@ TEST(Filmrec, ProgressLinesForAProgramThatShowsThem)
               "progress: 1 of 4 frames\nprogress: 2 of 4 frames\nprogress: 3 of 4 frames\nprogress: 4 of 4 frames\n");
 }
 
+namespace fs = std::filesystem;
+
+// A process started with `args` (argv[0] first), its output thrown away, without a display.
+pid_t start(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// One recording per film folder: while a recorder writes a folder's records, every other writer
+// of the folder is refused with the folder and the recorder named, and the records stay those
+// of the first; once the first was killed outright, its lock no longer blocks anyone.
+TEST(Filmrec, OneRecordingPerFolder)
+{
+    const struct {
+        const char* first;   // a long recording of folder D
+        const char* second;  // another writer of D
+    } pairs[] = {
+        {"filmrec --dir D", "filmrec --dir D --frames 2"},
+        {"filmrec --dir D", "filmrec --into D --recipe R"},
+        {"filmrec --dir D", "marlo"},
+        {"filmrec --into D", "filmrec --dir D --frames 2"},
+        {"filmrec --into D", "filmrec --into D --recipe R"},
+        {"filmrec --into D", "marlo"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.first) + " and " + p.second);
+        TempDir dir;
+        // A simulating build that records; frames of 100000 steps, so that the first runs on.
+        write_inputs(dir, parameter_text(1, 1, 100000, 0));
+        dir.write("R", "seed 1\nframes 2\n");
+        dir.write("long", "seed 1\nframes 100000000\n");
+        const std::string d = dir.path(), folder = fs::canonical(d).string();
+        const bool into = std::string(p.first).find("--into") != std::string::npos;
+        const pid_t first = into ? start({FILMREC_PATH, "--into", d, "--recipe", d + "/long"})
+                                 : start({FILMREC_PATH, "--dir", d, "--frames", "100000000", "--seed", "1"});
+        ASSERT_GT(first, 0);
+        const std::string holder = std::to_string(first) + " filmrec\n";
+        for (int k = 0; k < 600 && dir.read(".records.lock") != holder; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(dir.read(".records.lock"), holder);
+        // The first writes its records meanwhile (--dir) or none yet (--into).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        std::string second = p.second;
+        for (auto [from, to] : {std::pair{"filmrec", std::string(FILMREC_PATH)}, {"marlo", std::string(MARLO_PATH)},
+                                {" D", " '" + d + "'"}, {" R", " '" + d + "/R'"}})
+            if (const std::size_t at = second.find(from); at != std::string::npos) second.replace(at, std::strlen(from), to);
+        // From the folder, as the launcher starts a build; with no display, as it is refused before its windows.
+        const std::string command =
+            "cd '" + d + "' && env -u DISPLAY " + second + " >/dev/null 2>'" + d + "/err.txt'";
+        auto run = [&] {
+            const int status = std::system(command.c_str());
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        EXPECT_EQ(run(), 1);
+        const std::string said = dir.read("err.txt");
+        EXPECT_NE(said.find(folder + ": is being recorded by filmrec (process " + std::to_string(first) +
+                            "); one recording per film folder at a time"),
+                  std::string::npos)
+            << said;
+        const std::string film = dir.read("film.dat");
+        EXPECT_EQ(film.find('\0'), std::string::npos) << "the records are the first's alone";
+        if (!into) {
+            EXPECT_GT(count_lines(dir.read("energie.dat")), 0) << "the first's records stay";
+        }
+
+        ASSERT_EQ(::kill(first, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(first, &status, 0), first);
+        // A lock left by a killed recorder never blocks (the build then stops only for want of a display).
+        const int after = run();
+        EXPECT_EQ(dir.read("err.txt").find("is being recorded"), std::string::npos) << dir.read("err.txt");
+        if (std::string(p.second) != "marlo") {
+            EXPECT_EQ(after, 0) << dir.read("err.txt");
+        }
+    }
+}
+
 TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
 {
     // Ten million steps of six atoms take seconds: the progress goes on within the frame.
@@ -336,8 +425,6 @@ TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
     ASSERT_GT(err.size(), last.size());
     EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
 }
-
-namespace fs = std::filesystem;
 
 // An installed suite inside `dir`: the recorder in prefix/bin and the film "marlo" (the test
 // crystal, with `recipe` and a script) in prefix/lib/md2d-suite/films. Returns the prefix.

@@ -63,4 +63,56 @@ for entry in "${cases[@]}"; do
     [[ $(wc -l <"$work/native/$file") == "$lines" ]] || fail "($arguments): $file has not $lines lines"
   fi
 done
+
+program_of() { # BUILD: the recorder's command line
+  if [[ $1 == native ]]; then echo "$work/native/prefix/bin/filmrec"
+  else echo "node $work/node/prefix/share/md2d-suite/web/filmrec.js"; fi
+}
+
+# The user's folder by the XDG rule from the real environment, not the one Node's C library
+# makes up (HOME=/home/web_user).
+for build in native node; do
+  read -ra program <<<"$(program_of $build)"
+  (cd "$work/$build" && env -u XDG_DATA_HOME HOME="$work/$build/home" "${program[@]}" --film marlo >/dev/null 2>err.txt) ||
+    fail "$build --film with HOME: $(cat "$work/$build/err.txt")"
+  [[ $(wc -l <"$work/$build/home/.local/share/md2d-suite/films/marlo/energie.dat") == 5 ]] ||
+    fail "$build --film did not record into \$HOME/.local/share"
+  (cd "$work/$build" && env XDG_DATA_HOME="$work/$build/xdg" HOME=/nonexistent "${program[@]}" --film marlo >/dev/null 2>&1) ||
+    fail "$build --film with XDG_DATA_HOME"
+  [[ $(wc -l <"$work/$build/xdg/md2d-suite/films/marlo/energie.dat") == 5 ]] || fail "$build --film did not record into \$XDG_DATA_HOME"
+  (cd "$work/$build" && env -u XDG_DATA_HOME -u HOME "${program[@]}" --film marlo >/dev/null 2>err.txt)
+  [[ $? == 1 && $(cat "$work/$build/err.txt") == *"neither XDG_DATA_HOME nor HOME names a folder"* ]] ||
+    fail "$build --film without HOME: $(cat "$work/$build/err.txt")"
+done
+[[ ! -e /home/web_user ]] || fail "a recorder made /home/web_user"
+
+# One recording per folder between the two: Node has no file locks, so there the holder's name
+# in the lock, of a live process, is the lock. holder | second writer | the holder as named
+lock_pairs=(
+  "native|node|filmrec"
+  "node|native|filmrec.js"
+  "node|node|filmrec.js"
+)
+for pair in "${lock_pairs[@]}"; do
+  IFS='|' read -r first second name <<<"$pair"
+  hold=$work/hold
+  rm -rf "$hold" && mkdir "$hold" && cp "$work/native/run/"*.dat "$hold/"
+  read -ra program <<<"$(program_of "$first")"
+  "${program[@]}" --dir "$hold" --frames 1000000000 --seed 1 >/dev/null 2>&1 &
+  holder=$!
+  for ((k = 0; k < 600; k++)); do
+    [[ $(head -n1 "$hold/.records.lock" 2>/dev/null) == "$holder $name" ]] && break
+    sleep 0.05
+  done
+  read -ra program <<<"$(program_of "$second")"
+  "${program[@]}" --dir "$hold" --frames 2 --seed 1 >/dev/null 2>"$work/err.txt"
+  got=$?
+  [[ $got == 1 && $(cat "$work/err.txt") == *"$hold: is being recorded by $name (process $holder)"* ]] ||
+    fail "$second beside $first: status $got: $(cat "$work/err.txt")"
+  kill -9 "$holder"
+  wait "$holder" 2>/dev/null
+  # The lock of a killed recorder blocks nobody.
+  "${program[@]}" --dir "$hold" --frames 2 --seed 1 >/dev/null 2>"$work/err.txt" ||
+    fail "$second after $first was killed: $(cat "$work/err.txt")"
+done
 exit $status
