@@ -16,10 +16,10 @@ cases=(
   "--temperature 1e308 OUT|2|--temperature must not be negative, nor so large that twice it is no finite number"
   "--pressure 1e308 OUT|2|--pressure must not be negative, nor so large that the piston's load is no finite number"
   "--dp -1e308 OUT|2|--dp: the pressure after one decrease would be no finite number in the log"
-  "--pressure 1e300 --steps 20000 OUT|1|stopped being a finite number; the run stops, and the log ends with the last finite point"
+  "--pressure 1e300 --steps 20000 OUT|1|stopped being a finite number, or a particle left the box; the run stops, and the log ends with the last finite point"
   "--steps 2000000000 $work/folder|1|\"$work/folder\": not a regular file; the log cannot be written there"
   "--particles 20 --dp 0.5 --threshold 50 --steps 30000 OUT|0|"
-  "--temperature 1e154 --steps 20000 OUT|1|stopped being a finite number; the run stops, and the log ends with the last finite point"
+  "--temperature 1e154 --steps 20000 OUT|1|or a particle left the box; the run stops, and the log ends with the last finite point"
   "--particles 20 --dp 1e-320 --threshold 50 --steps 30000 OUT|0|"
   "--steps 10 $work/none/x.pv|1|\"$work/none/x.pv\": cannot create the file: No such file or directory"
 )

@@ -55,18 +55,20 @@ public:
     bool notFinite = false;
 };
 
-// Whether the piston, the pressure, every particle and the volume's statistics still stand at
-// finite numbers. The statistics go first: with a huge temperature the piston flies so high
-// that the sum of its squared heights overflows while every position is still finite, and no
-// equilibrium would ever be found again.
-bool Finite(const PistonBox& box)
+// Whether the piston, the pressure and every particle still stand at finite numbers, and every
+// particle inside the box. At a temperature so high that one step is longer than the box is
+// wide (1e154), a wall sends a particle back by its step and it lands far outside: every
+// number stays finite, the piston flies off, and no equilibrium is ever found again.
+bool Sound(const PistonBox& box)
 {
-    if (!std::isfinite(box.SumV2) || !std::isfinite(box.DeltaV))
-        return false;
     if (!std::isfinite(box.Piston) || !std::isfinite(box.Pressure))
         return false;
+    // A particle that hit a wall is reflected within one step, so it never lies beyond a wall by
+    // more than the box's width.
+    constexpr double width = RightWall - LeftWall;
     for (int i = 1; i <= box.ParticleCount; ++i)
-        if (!std::isfinite(box.X[i]) || !std::isfinite(box.Y[i]))
+        if (!std::isfinite(box.X[i]) || !std::isfinite(box.Y[i]) || box.X[i] < LeftWall - width ||
+            box.X[i] > RightWall + width || box.Y[i] < Floor - width)
             return false;
     return true;
 }
@@ -216,13 +218,13 @@ int main(int argc, char** argv)
     bool finite = true;
     for (; done < o.steps && finite; done += Batch) {
         runBatch(*box, std::min(Batch, o.steps - done), log);
-        finite = Finite(*box) && !log.notFinite;
+        finite = Sound(*box) && !log.notFinite;
     }
     if (!finite) {
         // As the film recorder does: the log keeps the points before, and the run says so.
         std::fprintf(stderr,
-                     "dravikrun: within steps %ld to %ld the piston, the pressure, a particle or the spread of the volume "
-                     "stopped being a finite number; the run stops, and the log ends with the last finite point\n",
+                     "dravikrun: within steps %ld to %ld the piston, the pressure or a particle stopped being a finite "
+                     "number, or a particle left the box; the run stops, and the log ends with the last finite point\n",
                      done - Batch + 1, std::min(done, o.steps));
         Save(out, o.out, log.text);
         return 1;

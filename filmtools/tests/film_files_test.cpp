@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "film_files.hpp"
+#include "record_files.hpp"
 #include "hand_made_film.hpp"
 #include "temp_dir.hpp"
 
@@ -208,6 +211,42 @@ TEST_F(FilmFolderTest, FilmAndLogGoFrameByFrame)
         else
             EXPECT_EQ(r.note(), "") << c.name;
     }
+}
+
+// Playback beside a running recording: a frame cut off at the end while a writer holds the
+// folder is one being written, not damage; the reader stops before it and takes it once whole.
+TEST_F(FilmFolderTest, AFilmBeingRecordedIsReadFrameByWholeFrameAsItGrows)
+{
+    const std::string film = two_frames(), line = energy_line(0, 0, 3);
+    const std::string third = film.substr(0, film.size() / 2);
+    dir.write("film.dat", film + third.substr(0, 20));
+    dir.write("energie.dat", line + line + line);
+    RecordsLock writer;
+    std::string error;
+    ASSERT_TRUE(lock_records(dir.path(), "filmrec", writer, error)) << error;
+    RecordedFilm r;
+    ASSERT_TRUE(r.open(dir.path(), lattice.atoms(), error)) << error;
+    FilmFrame frame;
+    EnergyLine energy;
+    int frames = 0;
+    while (r.next(frame, energy, error)) ++frames;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(r.ends_early(), "");
+    std::ofstream(dir.path() + "/film.dat", std::ios::app) << third.substr(20);
+    EXPECT_TRUE(r.next(frame, energy, error)) << error << r.ends_early();
+    EXPECT_EQ(r.frames_read(), 3);
+    unlock_records(writer);
+
+    // Without a writer the same cut is the end of a film that ends early.
+    dir.write("film.dat", film + third.substr(0, 20));
+    RecordedFilm cut;
+    ASSERT_TRUE(cut.open(dir.path(), lattice.atoms(), error)) << error;
+    while (cut.next(frame, energy, error)) {
+    }
+    EXPECT_EQ(cut.frames_read(), 2);
+    EXPECT_NE(cut.ends_early().find("(frame 3): the frame is cut off at the end of the film"), std::string::npos)
+        << cut.ends_early();
 }
 
 TEST_F(FilmFolderTest, AFilmThatIsNoFileIsRefusedWithoutWaiting)

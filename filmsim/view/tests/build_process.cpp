@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -44,10 +46,37 @@ BuildProcess::~BuildProcess()
     if (running_) wait_exit(0);
 }
 
+namespace {
+// The processor time the process has used (all its threads), in seconds; false once it ended.
+bool processor_time(pid_t pid, double& seconds)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    const std::size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) return false;
+    std::istringstream fields(text.substr(name_end + 1));
+    char state = 0;
+    std::string skipped;
+    fields >> state;
+    for (int k = 4; k <= 13; ++k) fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    seconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return fields && state != 'Z' && state != 'X';
+}
+}  // namespace
+
 unsigned long BuildProcess::window(const std::string& title, double seconds) const
 {
-    // Only this process's windows: other builds may be open on the same display.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The wait is measured in the build's own processor time, not the wall clock's: on a machine
+    // whose two processors serve twenty processes a build gets a tenth of one, and starts ten
+    // times slower. A real hang still ends the wait: a build that spins uses up its time, one
+    // that waits for ever uses none for `seconds`, and one that ended is seen at once.
+    double used = 0, used_before = 0;
+    if (!processor_time(pid_, used_before)) return 0;
+    const double start = used_before;
+    auto last_progress = std::chrono::steady_clock::now();
     do {
         const std::string ids = output_of("xdotool search --pid " + std::to_string(pid_) + " 2>/dev/null");
         std::size_t at = 0;
@@ -59,8 +88,14 @@ unsigned long BuildProcess::window(const std::string& title, double seconds) con
                 return std::stoul(id);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return 0;
+        if (!processor_time(pid_, used)) return 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (used > used_before) {
+            used_before = used;
+            last_progress = now;
+        }
+        if (used - start >= seconds || now - last_progress >= std::chrono::duration<double>(seconds)) return 0;
+    } while (true);
 }
 
 void BuildProcess::key(unsigned long window, const std::string& key) const

@@ -12,7 +12,8 @@ public:
     BuildProcess(const std::string& program, const std::string& dir, bool display = true);
     ~BuildProcess();
 
-    // The id of this process's window with exactly this title, waiting up to 10 s; 0 if none.
+    // The id of this process's window with exactly this title, waiting while the build runs, up
+    // to `seconds` of its processor time or of a standstill; 0 if none.
     unsigned long window(const std::string& title, double seconds = 10) const;
     void key(unsigned long window, const std::string& key) const;
     // Asks the window to close, as a window manager does when its close button is clicked.
