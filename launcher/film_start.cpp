@@ -44,16 +44,29 @@ bool EndedOnPurpose(int signal)
 
 QString LastLinesOf(QFile& file, int lines)
 {
-    // A line longer than this is cut, with its end left out.
+    // A line longer than this is cut: its beginning, which names the file and the cause, stays.
     constexpr int LongestLine = 300;
     constexpr qint64 TailBytes = 16 * 1024;
-    const qint64 size = file.size();
-    if (!file.seek(std::max<qint64>(0, size - TailBytes)))
+    const qint64 from = std::max<qint64>(0, file.size() - TailBytes);
+    if (!file.seek(from))
         return {};
     QList<QByteArray> said = file.read(TailBytes).trimmed().split('\n');
-    // The first line of the tail may be the end of a longer one; it is cut anyway.
+    bool firstIsPart = from > 0 && said.size() <= lines;
     if (said.size() > lines)
         said = said.mid(said.size() - lines);
+    // The first line shown began before the end read: its beginning is looked for backwards.
+    for (qint64 at = from; firstIsPart && at > 0;) {
+        const qint64 start = std::max<qint64>(0, at - TailBytes);
+        if (!file.seek(start))
+            break;
+        const QByteArray block = file.read(at - start);
+        const qsizetype lineEnd = block.lastIndexOf('\n');
+        at = lineEnd >= 0 ? start + lineEnd + 1 : start;
+        if ((lineEnd >= 0 || at == 0) && file.seek(at)) {
+            said[0] = file.read(LongestLine + 1);
+            firstIsPart = false;
+        }
+    }
     QStringList shown;
     for (const QByteArray& line : said) {
         const QString text = QString::fromLocal8Bit(line.trimmed());

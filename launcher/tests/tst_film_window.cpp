@@ -969,6 +969,10 @@ void Form1Test::buildThatStopsSaysWhy_data()
     QTest::newRow("aborts") << QByteArray("#!/bin/sh\necho 'going down' >&2\nkill -ABRT $$\n") << QString()
                             << QStringList{"going down", "signal 6"};
     QTest::newRow("ends well at once") << QByteArray("#!/bin/sh\nexit 0\n") << QString() << QStringList{};
+    // A last line of 3 MB is shown at once, cut to a readable length.
+    QTest::newRow("ends on a line of 3 MB")
+        << QByteArray("#!/bin/sh\n{ printf 'tovik: at fault '; head -c 3000000 /dev/zero | tr '\\0' x; } >&2\nexit 1\n")
+        << QString() << QStringList{"tovik: at fault xxxx", "xxxx [...]", "exit status 1"};
     QTest::newRow("the real build with dt 0") << QByteArray() << "dt 0" << QStringList{"parameter.dat: line 10", "dt"};
     QTest::newRow("the real build without nullage.dat")
         << QByteArray() << "no nullage.dat" << QStringList{"nullage.dat", "exit status 1"};
@@ -1010,7 +1014,8 @@ void Form1Test::buildThatStopsSaysWhy()
     QCOMPARE(seen[0].text, QString("Film tovik stopped."));
     QVERIFY2(seen[0].advice.contains(QDir(dir.filePath("tovik")).absolutePath()), qPrintable(seen[0].advice));
     for (const QString& part : advice)
-        QVERIFY2(seen[0].advice.contains(part), qPrintable(part + " not in: " + seen[0].advice));
+        QVERIFY2(seen[0].advice.contains(part), qPrintable(part + " not in: " + seen[0].advice.left(2000)));
+    QVERIFY2(seen[0].advice.size() < 5000, qPrintable(QString::number(seen[0].advice.size())));
 }
 
 void Form1Test::installedFilmsStandInForTheFoldersNotHere()

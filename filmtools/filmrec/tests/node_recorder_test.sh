@@ -96,7 +96,7 @@ lock_pairs=(
 for pair in "${lock_pairs[@]}"; do
   IFS='|' read -r first second name <<<"$pair"
   hold=$work/hold
-  rm -rf "$hold" && mkdir "$hold" && cp "$work/native/run/"*.dat "$hold/"
+  rm -rf "$hold" && mkdir "$hold" && cp "$sample"/*.dat "$hold/"
   read -ra program <<<"$(program_of "$first")"
   "${program[@]}" --dir "$hold" --frames 1000000000 --seed 1 >/dev/null 2>&1 &
   holder=$!
@@ -104,6 +104,7 @@ for pair in "${lock_pairs[@]}"; do
     [[ $(head -n1 "$hold/.records.lock" 2>/dev/null) == "$holder $name" ]] && break
     sleep 0.05
   done
+  [[ $(head -n1 "$hold/.records.lock" 2>/dev/null) == "$holder $name" ]] || fail "$first did not take the folder's lock"
   read -ra program <<<"$(program_of "$second")"
   "${program[@]}" --dir "$hold" --frames 2 --seed 1 >/dev/null 2>"$work/err.txt"
   got=$?
