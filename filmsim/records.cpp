@@ -97,6 +97,7 @@ enum class LineRead { whole, end, too_long };
 int peek(std::FILE* f, RecordBlock& b)
 {
     if (b.at == b.end) {
+        b.origin += static_cast<long>(b.end);
         b.at = 0;
         // A record still being written grows after its end was met.
         std::clearerr(f);
@@ -201,16 +202,19 @@ bool to_whole(std::string_view w, Int& v)
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
-long film_offset(const RunState& s)
+// Where a record's reader stands: the bytes it took, not those it read ahead.
+long place_in(const RecordBlock& b) { return b.origin + static_cast<long>(b.at); }
+
+void seek_block(std::FILE* f, RecordBlock& b, long offset)
 {
-    return std::ftell(s.film_file) - static_cast<long>(s.film.block.end - s.film.block.at);
+    std::fseek(f, offset, SEEK_SET);
+    b.at = b.end = 0;
+    b.origin = offset;
 }
 
-void seek_film_to(RunState& s, long offset)
-{
-    std::fseek(s.film_file, offset, SEEK_SET);
-    s.film.block.at = s.film.block.end = 0;
-}
+long film_offset(const RunState& s) { return place_in(s.film.block); }
+
+void seek_film_to(RunState& s, long offset) { seek_block(s.film_file, s.film.block, offset); }
 
 constexpr int tail_fields = 13;
 
@@ -431,10 +435,8 @@ void play_film_frame(RunState& s)
 
 RecordPlace recording_place(const RunState& s)
 {
-    RecordPlace p{film_offset(s), 0, s.film.lines_read, s.energy_log.lines_read, s.film.frames_read};
-    if (s.energy_log.file)
-        p.energy = std::ftell(s.energy_log.file) - static_cast<long>(s.energy_log.block.end - s.energy_log.block.at);
-    return p;
+    return {film_offset(s), place_in(s.energy_log.block), s.film.lines_read, s.energy_log.lines_read,
+            s.film.frames_read};
 }
 
 void seek_recording(RunState& s, const RecordPlace& p)
@@ -445,8 +447,7 @@ void seek_recording(RunState& s, const RecordPlace& p)
     s.film.frames_read = p.frames;
     s.film.stopped = s.film.end_checked = false;
     if (EnergyLogReader& log = s.energy_log; log.file) {
-        std::fseek(log.file, p.energy, SEEK_SET);
-        log.block.at = log.block.end = 0;
+        seek_block(log.file, log.block, p.energy);
         log.lines_read = p.energy_lines;
         log.refusal[0] = '\0';
         log.cut = false;
@@ -461,8 +462,7 @@ void rewind_recording(RunState& s)
     s.film.name = name;
     s.film.folder = folder;
     if (EnergyLogReader& log = s.energy_log; log.file) {
-        std::rewind(log.file);
-        log.block.at = log.block.end = 0;
+        seek_block(log.file, log.block, 0);
         log.lines_read = 0;
         log.refusal[0] = '\0';
         log.cut = false;

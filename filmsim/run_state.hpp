@@ -144,6 +144,7 @@ struct Records {
 struct RecordBlock {
     char bytes[1 << 16];
     std::size_t at = 0, end = 0;
+    long origin = 0;  // where in the file bytes[0] stands, so that a place is known without asking
 };
 
 // Staging area of one film frame: a frame is taken over only when it and its energy line were

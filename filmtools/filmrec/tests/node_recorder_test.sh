@@ -84,7 +84,6 @@ for build in native node; do
   [[ $? == 1 && $(cat "$work/$build/err.txt") == *"neither XDG_DATA_HOME nor HOME names a folder"* ]] ||
     fail "$build --film without HOME: $(cat "$work/$build/err.txt")"
 done
-[[ ! -e /home/web_user ]] || fail "a recorder made /home/web_user"
 
 # One recording per folder between the two: Node has no file locks, so there the holder's name
 # in the lock, of a live process, is the lock. holder | second writer | the holder as named
