@@ -249,6 +249,51 @@ TEST_F(FilmFolderTest, AFilmBeingRecordedIsReadFrameByWholeFrameAsItGrows)
         << cut.ends_early();
 }
 
+// A recording replaces the film by renaming its folder to ".records-new" and then moving its two
+// records out: wherever a kill ends that, the readers take the new film whole, never the new
+// log beside the old film, and the next writer finishes what was left.
+TEST_F(FilmFolderTest, AReplacementEndedBetweenItsStepsIsReadAsTheNewFilm)
+{
+    const std::string old_film = two_frames(), line = energy_line(0, 0, 3), old_log = line + line;
+    std::vector<double> x, y;
+    sheared_positions(lattice, 20, x, y);
+    const std::string new_film = film_frame_text(lattice, x, y), new_log = energy_line(0, 0, 7);
+    const struct {
+        const char* name;
+        bool film_moved, log_moved;
+    } steps[] = {
+        {"renamed, nothing moved yet", false, false},
+        {"the log moved, the film not yet", false, true},
+        {"both moved, the folder not yet removed", true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(::mkdir((dir.path() + "/.records-new").c_str(), 0700), 0);
+        dir.write("film.dat", old_film);
+        dir.write("energie.dat", old_log);
+        dir.write(step.film_moved ? "film.dat" : ".records-new/film.dat", new_film);
+        dir.write(step.log_moved ? "energie.dat" : ".records-new/energie.dat", new_log);
+        dir.write(".records-new/parameter.dat", "the inputs the recording ran on\n");
+        RecordedFilm r;
+        std::string error;
+        ASSERT_TRUE(r.open(dir.path(), lattice.atoms(), error)) << error;
+        FilmFrame frame;
+        EnergyLine energy;
+        int frames = 0;
+        while (r.next(frame, energy, error)) {
+            ++frames;
+            EXPECT_EQ(energy.field(16), 7) << "the new log's line";
+        }
+        EXPECT_EQ(frames, 1) << error << r.ends_early();
+        EXPECT_EQ(r.ends_early(), "");
+        ASSERT_TRUE(finish_replacement(dir.path(), error)) << error;
+        EXPECT_EQ(dir.read("film.dat"), new_film);
+        EXPECT_EQ(dir.read("energie.dat"), new_log);
+        struct stat st;
+        EXPECT_NE(::stat((dir.path() + "/.records-new").c_str(), &st), 0) << "the replacement is finished";
+    }
+}
+
 TEST_F(FilmFolderTest, AFilmThatIsNoFileIsRefusedWithoutWaiting)
 {
     FilmReader reader;

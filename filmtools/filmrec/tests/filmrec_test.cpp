@@ -408,6 +408,14 @@ TEST(Filmrec, OneRecordingPerFolder)
         EXPECT_EQ(dir.read("err.txt").find("is being recorded"), std::string::npos) << dir.read("err.txt");
         if (std::string(p.second) != "marlo") {
             EXPECT_EQ(after, 0) << dir.read("err.txt");
+            EXPECT_EQ(count_lines(dir.read("energie.dat")), 2);
+            EXPECT_EQ(count_lines(dir.read("film.dat")), 2 * 8);
+        }
+        // Whole-film replacement leaves neither a scratch folder nor a replacement under way.
+        if (std::string(p.second).find("--into") != std::string::npos) {
+            EXPECT_FALSE(fs::exists(d + "/.records-new"));
+            for (const auto& entry : fs::directory_iterator(d))
+                EXPECT_NE(entry.path().filename().string().rfind(".recording-", 0), 0u) << entry.path();
         }
     }
 }
