@@ -311,7 +311,11 @@ bool replace_records(const std::string& folder, const std::string& scratch, std:
         error = absolute_folder(folder) + ": the recording cannot be put in place (" + std::strerror(errno) + ")";
         return false;
     }
-    return finish_replacement(folder, error);
+    // The folder's film is the new one from the rename on: a record that cannot move out now is
+    // read where it is, and the next writer moves it.
+    std::string later;
+    finish_replacement(folder, later);
+    return true;
 }
 
 std::string record_name(const std::string& folder, const char* record)

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
 #include <csignal>
 #include <utility>
@@ -223,9 +222,9 @@ QString PutRecordsInPlace(const QDir& folder, const QTemporaryDir& scratch, cons
     const QByteArray pending = QFile::encodeName(folder.filePath(QStringLiteral(".records-new")));
     if (!FinishReplacement(folder, records) || ::rename(QFile::encodeName(scratch.path()).constData(), pending.constData()) != 0)
         return QStringLiteral("The recording cannot be put in place in %1; the folder is as it was.").arg(folder.absolutePath());
-    if (!FinishReplacement(folder, records))
-        return QStringLiteral("The recording was put in place in %1 only in part: %2. Record again.")
-            .arg(folder.absolutePath(), QString::fromLocal8Bit(strerror(errno)));
+    // The film is the new one from the rename on: a record that cannot move out now is read
+    // where it is, and the next recording moves it.
+    FinishReplacement(folder, records);
     return {};
 }
 

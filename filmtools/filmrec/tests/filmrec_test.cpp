@@ -374,8 +374,9 @@ TEST(Filmrec, OneRecordingPerFolder)
         for (int k = 0; k < 600 && dir.read(".records.lock") != holder; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(dir.read(".records.lock"), holder);
-        // The first writes its records meanwhile (--dir) or none yet (--into).
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The first writes its records (--dir) or none yet (--into), and goes on.
+        for (int k = 0; k < 600 && !into && count_lines(dir.read("energie.dat")) == 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
         std::string second = p.second;
         for (auto [from, to] : {std::pair{"filmrec", std::string(FILMREC_PATH)}, {"marlo", std::string(MARLO_PATH)},
@@ -399,6 +400,7 @@ TEST(Filmrec, OneRecordingPerFolder)
         if (!into) {
             EXPECT_GT(count_lines(dir.read("energie.dat")), 0) << "the first's records stay";
         }
+        EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first records on";
 
         ASSERT_EQ(::kill(first, SIGKILL), 0);
         int status = 0;
