@@ -205,7 +205,7 @@ class FilmExportTest(unittest.TestCase):
         cases = [
             ("film.dat", lambda lines: lines[:7], "film.dat: line 8 (frame 1): the frame is cut off"),
             ("film.dat", bad_value, "film.dat: line 5 (frame 1): x and y of atom 4 are not"),
-            ("film.dat", lambda lines: [], "film.dat: holds no frame"),
+            ("film.dat", lambda lines: [], "film.dat: line 1 (frame 1): the film ends here, but"),
             ("film.dat", "folder", "film.dat: is a directory, not a regular file"),
             ("energie.dat", lambda lines: ["0.4 1 2\n"] + lines[1:], "energie.dat: line 1: the line is not 16 finite"),
             ("nullage.dat", None, "nullage.dat: cannot be opened"),
