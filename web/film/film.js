@@ -55,8 +55,12 @@ async function main() {
     say("open", `No film "${name ?? ""}": the films are ${films.join(", ")}.`);
     return;
   }
-  const frame = Number(params.get("frame"));
-  if (params.has("frame") && Number.isInteger(frame) && frame >= 0) page.startFrame = frame;
+  if (params.has("frame")) {
+    const asked = params.get("frame");
+    // Digits only: "1e3", " 5" or "0x10" are not what a link of this page holds.
+    if (/^[0-9]{1,15}$/.test(asked)) page.startFrame = Number(asked);
+    else say("link", `The link's frame "${asked}" is not a frame number (0, 1, 2, …): the film starts at its first frame.`);
+  }
   page.name = name;
   page.folder = "/films/" + name;
   document.title = `Film ${name}`;
@@ -88,7 +92,7 @@ async function main() {
     page.recordingDone = true;
     page.framesRecorded = page.framesTotal = kept.frames;
     showRecording();
-    openPlayback();
+    openPlayback(kept.marks);
     return;
   }
   startRecording(name, files, filmGrew);

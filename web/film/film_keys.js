@@ -39,7 +39,14 @@ export function press(key) {
 }
 
 export function onKey(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey || keyForFocus(event)) return;
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  // Enter ticks a check box as Space does (a browser's Space alone would).
+  if (event.key === "Enter" && event.target.type === "checkbox") {
+    event.target.click();
+    event.preventDefault();
+    return;
+  }
+  if (keyForFocus(event)) return;
   if (page.help && page.help.dialog.open) return;  // the keys are the help's while it shows
   if (event.key === "Home" || event.key.length === 1) {
     press(event.key);

@@ -8,6 +8,8 @@ export function say(source, text) {
     $("panel-message").textContent = text || "";
     return;
   }
+  // A film that cannot be opened or recorded has no windows to wait for.
+  if (text && (source === "open" || source === "record")) document.body.classList.add("placed");
   const box = $("message");
   // One text once, whichever sources said it (the recorder and the page refuse a damaged input
   // alike).

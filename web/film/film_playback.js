@@ -5,6 +5,7 @@ import { say } from "./film_messages.js";
 import { invalidate, onAnimationFrame } from "./film_draw.js";
 import { layOut } from "./film_windows.js";
 import { framesNeeded, showRecording } from "./film_recording.js";
+import { useKeptMarks, indexFilm } from "./film_index.js";
 
 const mostFramesPerDraw = 8;  // a late animation frame catches up by at most this many film frames
 
@@ -59,7 +60,7 @@ onAnimationFrame((now) => {
     return false;
   }
   if (page.pendingSeek !== undefined) {
-    page.api.seek(page.pendingSeek);
+    seekNow(page.pendingSeek);
     page.pendingSeek = undefined;
     page.dirty = true;
   }
@@ -68,9 +69,21 @@ onAnimationFrame((now) => {
   return again;
 });
 
+// Shows film frame `frame` as playing there shows it. Played to its last frame, a whole film
+// goes on to meet its end, which stores the last frame's values once more and pauses: a seek
+// there does the same.
+function seekNow(frame) {
+  const shown = page.api.seek(frame);
+  if (page.recordingDone && shown === page.framesRecorded - 1) {
+    if (page.api.paused()) page.api.key("w".charCodeAt(0));
+    page.api.step();
+  }
+}
+
 export function seek(frame) {
   if (page.live || !page.opened) return;
   say("engine", "");
+  say("link", "");
   page.pendingSeek = Math.max(0, Math.min(frame, page.framesRecorded - 1));
   invalidate();
 }
@@ -78,6 +91,7 @@ export function seek(frame) {
 export function restartPlayback() {
   if (!page.opened) return;
   say("engine", "");
+  say("link", "");
   page.api.seek(0);
   if (page.api.paused()) page.api.key("w".charCodeAt(0));
   invalidate();
@@ -87,11 +101,17 @@ export function restartPlayback() {
 function goToStartFrame() {
   if (page.startFrame === null || !page.opened) return;
   if (page.startFrame >= page.framesRecorded && !page.recordingDone) return;
-  page.api.seek(Math.min(page.startFrame, page.framesRecorded - 1));
+  const last = page.framesRecorded - 1;
+  if (page.startFrame > last)
+    say("link", `The link asks for frame ${page.startFrame}, but the film's frames are 0 to ${last}: ` +
+                `it shows frame ${last}, the last.`);
+  seekNow(Math.min(page.startFrame, last));
   page.startFrame = null;
 }
 
-export function openPlayback() {
+// Opens the playback at the film's first frame; `marks`, the frame index kept with the film,
+// lets a seek or a link go anywhere at once (without them it is built off the page).
+export function openPlayback(marks) {
   const api = page.api;
   page.opened = api.open(page.folder, page.name, 0, 0) === 1;
   if (!page.opened) {
@@ -99,6 +119,7 @@ export function openPlayback() {
     return;
   }
   page.reader = new FilmReader(page.engine, api, api.hasLoad() ? 3 : 2);
+  if (!useKeptMarks(marks)) indexFilm();
   if (!page.live) {
     page.geometry = filmGeometry(page.engine, api);
     layOut();
@@ -111,6 +132,7 @@ export function openPlayback() {
 export function filmGrew() {
   if (page.opened) page.api.moreWritten();
   else if (page.framesRecorded > 0) openPlayback();
+  indexFilm();
   goToStartFrame();
   invalidate();
 }

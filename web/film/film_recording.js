@@ -79,8 +79,20 @@ function onRecorded(data, whenRecorded) {
       keepFilm(page.name, page.identity, fileBytes(page.folder + "/film.dat"), fileBytes(page.folder + "/energie.dat"),
                data.frame).then(() => { page.kept = true; }, (e) => log(`The film is not kept in this browser: ${e.message ?? e}`));
   }
-  whenRecorded();
+  // The bar's progress first: the windows are placed below the bar as it will stay.
   showRecording();
+  whenRecorded();
+}
+
+// Whether the page is shown in a frame of another site's page, where the browser gives it a
+// store of its own, apart from the suite's own address.
+function embeddedElsewhere() {
+  if (window.top === window.self) return false;
+  try {
+    return window.top.location.origin !== window.location.origin;
+  } catch {
+    return true;  // another site's page cannot be looked into
+  }
 }
 
 // Records the film `name` from its input `files` into the (empty) records of the page's film
@@ -93,4 +105,10 @@ export function startRecording(name, files, whenRecorded) {
   page.recorder.onmessage = (event) => onRecorded(event.data, whenRecorded);
   page.recorder.onerror = (event) => say("record", `The recording stopped: ${event.message}`);
   page.recorder.postMessage({ type: "record", name, files });
+  if (embeddedElsewhere()) {
+    const own = $("own-address");
+    own.href = window.location.href;
+    own.textContent = new URL("film.html", window.location.href).host;
+    $("embedded-note").hidden = false;
+  }
 }

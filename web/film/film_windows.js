@@ -67,6 +67,7 @@ export function layOut() {
   under.style.width = Math.round(result.stacked ? width - 12 : Math.max(anim.w, 300)) + "px";
   box.style.height = Math.ceil(result.height) + "px";
   document.body.classList.toggle("narrow", result.stacked);
+  document.body.classList.add("placed");
   page.layout = result;
   invalidate();
 }

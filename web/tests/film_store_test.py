@@ -1,13 +1,17 @@
 """A film recorded once in the browser is kept: a second visit of pembly, the largest film,
-plays its first frames within two seconds and records nothing, and a changed recipe records
-anew."""
+plays its first frames within two seconds and records nothing; a link to its last frame shows
+that frame with the charts that playing there draws, point for point, and one past the end says
+so; a changed recipe records anew."""
 import os
 import shutil
 import tempfile
 import unittest
 
 from browser import chromium, served_web
-from film_support import page, wait
+from film_support import drawn_again, page, wait
+
+# The charts' points of the picture shown.
+POINTS = "JSON.stringify(window.filmPage.shown.points.map((p) => Array.from(p)))"
 
 
 class FilmStore(unittest.TestCase):
@@ -31,6 +35,24 @@ class FilmStore(unittest.TestCase):
                 self.assertLess(first, 2000, f"the first frame after {first:.0f} ms ({timing})")
                 self.assertTrue(page(driver, "window.filmPage.fromStore && window.filmPage.recorder === null"))
                 self.assertEqual(page(driver, "window.filmPage.framesRecorded"), total)
+                # The frame index is kept with the film: a link to the last frame goes there
+                # without reading the film up to it, and shows what playing there shows.
+                wait(driver, "window.filmPage.indexKept === true", 300)
+                driver.get("about:blank")
+                driver.get(url + f"film.html?film=pembly&frame={total - 1}")
+                wait(driver, f"window.filmPage.shown && window.filmPage.shown.status[0] === {total - 1}", 60)
+                self.assertTrue(page(driver, "window.filmPage.indexed && !window.filmPage.indexer"))
+                sought = page(driver, POINTS)
+                driver.execute_script("const p = window.filmPage; p.api.seek(0); if (p.api.paused()) p.api.key(119);"
+                                      f"for (let i = 0; i < {total + 2}; ++i) p.playFrame();")
+                drawn_again(driver)
+                self.assertTrue(page(driver, "window.filmPage.api.paused()"))
+                self.assertEqual(page(driver, POINTS), sought)
+                self.assertTrue(page(driver, "document.getElementById('message').hidden"))
+                # A link past the end shows the last frame and says so.
+                driver.get(url + f"film.html?film=pembly&frame={total + 5}")
+                wait(driver, f"window.filmPage.shown && window.filmPage.shown.status[0] === {total - 1}", 60)
+                self.assertIn(f"frames are 0 to {total - 1}", page(driver, "document.getElementById('message').textContent"))
                 # A changed recipe is another film: it is recorded again.
                 with open(os.path.join(web, "films", "pembly", "script.txt"), "a") as f:
                     f.write("4000 a\n")
