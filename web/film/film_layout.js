@@ -11,7 +11,6 @@ const gap = 8;            // at least this much between the Animation window and
 const margin = 6;
 const labelPixels = 18;   // the Animation window's labels, in its pixels
 export const smallestLabel = 11;  // CSS pixels: smaller labels cannot be read
-const fittedLabel = 9;            // CSS pixels: the smallest, to keep a whole film on a low screen
 
 // The windows as the build places them on the desktop, in desktop pixels from the top left one:
 // each a title bar over its client area. A chart that the Animation window would cover moves
@@ -51,16 +50,26 @@ export function arrange(geometry, width, height, under, screen) {
                                              .map(([, p]) => p.y + titleBar + p.h));
   const byWidth = (width - 2 * margin) / right;
   const byHeight = Math.min((height - 2 * margin - under) / animBottom, (height - 2 * margin) / othersBottom);
-  // Side by side wherever the width leaves the labels readable. A screen too low for that too
-  // (a tall crystal on a laptop's 768 px) gets the windows a little smaller, down to labels of
-  // `fittedLabel` px, so that the timeline and the status line stay on it; lower still, it scrolls.
+  // Side by side wherever the width leaves the labels readable; a screen too low for that too
+  // is scrolled rather than given labels too small to read.
   const readable = smallestLabel / labelPixels;
-  const scale = Math.min(byWidth, Math.max(fittedLabel / labelPixels, byHeight));
+  const scale = Math.max(readable, Math.min(byWidth, byHeight));
   const out = {};
   if (byWidth >= readable) {
     const left = Math.max(margin, (width - right * scale) / 2);
     for (const [n, p] of Object.entries(places))
       out[n] = { x: left + p.x * scale, y: margin + p.y * scale, s: scale, w: p.w * scale, h: p.h * scale };
+    // What goes under the Animation window (timeline, status line) goes under the charts
+    // instead where it would fall below the screen there but not there (a tall crystal on a
+    // laptop's 768 px).
+    const column = Object.keys(out).filter((n) => n !== "anim").map((n) => out[n]);
+    const columnLeft = Math.min(...column.map((p) => p.x)), columnBottom = othersBottom * scale + gap;
+    if (column.length && animBottom * scale + under > height - 2 * margin && columnBottom + under <= height - 2 * margin &&
+        columnLeft >= out.anim.x + out.anim.w) {
+      const bottom = Math.max(animBottom * scale, columnBottom + under);
+      return { stacked: false, places: out, underTop: margin + columnBottom, underLeft: columnLeft,
+               underWidth: chartWidth * scale, height: 2 * margin + bottom };
+    }
     const bottom = Math.max(animBottom * scale + under, othersBottom * scale);
     return { stacked: false, places: out, underTop: margin + animBottom * scale, height: 2 * margin + bottom };
   }

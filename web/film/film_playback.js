@@ -105,7 +105,9 @@ function goToStartFrame() {
   if (page.startFrame > last)
     say("link", `The link asks for frame ${page.startFrame}, but the film's frames are 0 to ${last}: ` +
                 `it shows frame ${last}, the last.`);
+  const started = performance.now();
   seekNow(Math.min(page.startFrame, last));
+  page.timing.linkSeek = performance.now() - started;  // for the benchmark
   page.startFrame = null;
 }
 

@@ -62,9 +62,9 @@ export function layOut() {
     else page.views[n].invalidate(k);
   }
   const anim = result.places.anim;
-  under.style.left = Math.round(result.stacked ? 6 : anim.x) + "px";
+  under.style.left = Math.round(result.stacked ? 6 : result.underLeft ?? anim.x) + "px";
   under.style.top = Math.round(result.underTop) + "px";
-  under.style.width = Math.round(result.stacked ? width - 12 : Math.max(anim.w, 300)) + "px";
+  under.style.width = Math.round(result.stacked ? width - 12 : result.underWidth ?? Math.max(anim.w, 300)) + "px";
   box.style.height = Math.ceil(result.height) + "px";
   document.body.classList.toggle("narrow", result.stacked);
   document.body.classList.add("placed");

@@ -131,8 +131,10 @@ class FilmControls(unittest.TestCase):
             sought = pictures(driver)
             sought_status = page(driver, "document.getElementById('status').textContent")
             # Restart plays from the first frame; paused there and played to the frame.
-            button(driver, "Restart").click()
-            wait(driver, "window.filmPage.api.framesRead() < 20 && !window.filmPage.api.paused()", 30)
+            # (Looked at in the click's own task: the playback plays on from there at once.)
+            restarted = driver.execute_script("arguments[0].click(); const p = window.filmPage;"
+                                              "return [p.api.framesRead(), p.api.paused()];", button(driver, "Restart"))
+            self.assertEqual(restarted, [1, 0], "frames read and paused after Restart")
             # Played as the animation loop plays, in one go, so that the loop adds no frame.
             driver.execute_script("const p = window.filmPage; p.api.seek(0);"
                                   f"for (let i = 0; i < {frame}; ++i) p.playFrame(); p.api.key(119);")
