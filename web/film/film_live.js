@@ -33,8 +33,8 @@ export function startLive() {
     case "frame":
       page.liveSnapshot = data.snapshot;
       page.liveRun.waiting = true;
-      // A frame that went on again clears what a failed one said.
-      if (!data.snapshot.status[9]) say("run", "");
+      // A frame that went on again clears what a failed one said (an ended run stays ended).
+      if (!data.snapshot.status[9] && !page.liveEnded) say("run", "");
       invalidate();
       break;
     case "key-done":

@@ -17,7 +17,8 @@ function statusText(s, live) {
   const total = !live && page.framesTotal ? ` of ${page.framesTotal}` : "";
   return [`Frame ${frame}${total}`, `time ${(seconds * 1e12).toFixed(1)} ps`, `${kelvin.toFixed(0)} K`,
           controlWords[mode] ?? "temperature control", temperatureWords(scale, thermostat),
-          `load ${load.toFixed(4)}`, paused ? "paused" : live ? "running" : "playing"].join(" · ");
+          `load ${load.toFixed(4)}`,
+          live && page.liveEnded ? "ended" : paused ? "paused" : live ? "running" : "playing"].join(" · ");
 }
 
 export function filmLink(frame) {
