@@ -6,7 +6,7 @@
 // - "live": runs the crystal live and sends the page what to draw, never computing longer than
 //   one animation frame's time between two looks at the page's keys, so that pause and Stop act
 //   in the middle of a frame of many steps; and, as the desktop draws each frame once, at most
-//   one frame per frame the page draws: the next frame starts once the page has drawn the last.
+//   one frame per frame the page draws: a whole frame waits until the page has the one before.
 importScripts("film_engine.js", "film_engine_api.js");
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
@@ -119,12 +119,11 @@ function runLive() {
   live.running = false;
   const api = live.api;
   pendingKeys();
-  if (!live.shown) return;  // the last whole frame is not drawn yet: the page's "ack" goes on
+  if (!live.shown) return;  // a whole frame waits for the page: its "ack" goes on
   const outcome = api.advance(liveBudgetMs);
   if (outcome !== 0) live.changed = true;
   if (outcome === 2) {
     live.finished += 1;
-    live.shown = false;
     pendingKeys();
   }
   if (outcome === 3) {
@@ -132,7 +131,10 @@ function runLive() {
     postMessage({ type: "ended" });
   }
   send();
-  if (outcome === 1) schedule();
+  // The next frame runs while the page draws this one, but not beyond: one whole frame waits
+  // at most until the page has drawn the one before.
+  live.shown = live.sentFinished === live.finished;
+  if (outcome === 1 || (outcome === 2 && live.shown)) schedule();
 }
 
 async function startLive({ name, files, seed }) {
@@ -162,12 +164,12 @@ onmessage = (event) => {
   case "live": startLive(m); break;
   case "ack":
     live.ready = true;
-    // Drawn up to the last whole frame: the next may run.
-    if (live.sentFinished === live.finished && !live.shown) {
+    send();
+    // The waiting whole frame is the page's now: the next may run.
+    if (!live.shown && live.sentFinished === live.finished) {
       live.shown = true;
       schedule();
     }
-    send();
     break;
   case "key":
     if (live.ended) return;
