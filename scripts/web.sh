@@ -73,7 +73,9 @@ print_addresses() {
       done
     fi
   fi
-  echo "$text"
+  # In one write: bash writes its own output line by line, and a request's log line could come
+  # between them.
+  /bin/cat <<<"$text"
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/md2d-web.XXXXXX")
