@@ -192,15 +192,18 @@ class FilmControls(unittest.TestCase):
             frames, refreshes = driver.execute_async_script(COUNT_LIVE, 2000)
             self.assertGreater(frames, 0)
             self.assertLessEqual(frames, refreshes + 1, "simulated frames against animation frames")
-            # A step of 5 blows the crystal apart at once: the run ends at its strain limit and
-            # says so in plain view, and it stays said.
+            # A step of 5 blows the crystal apart at once: the run ends at its strain limit, or
+            # stops where its numbers stop being finite, and says so in plain view, and it stays
+            # said.
             driver.execute_script("const t = document.getElementById('parameters');"
-                                  "t.value = t.value.replace(/^(Zeitschritt.*\n)\S+/m, '$15');")
+                                  r"t.value = t.value.replace(/^(Zeitschritt.*\n)\S+/m, '$15');")
             button(driver, "Apply the parameters").click()
-            wait(driver, "document.getElementById('message').textContent.includes('has ended')", 60)
+            stopped = ("/(has ended|no longer finite)/.test(document.getElementById('message').textContent) &&"
+                       "/ (ended|paused)$/.test(document.getElementById('status').textContent)")
+            wait(driver, stopped, 60)
             time.sleep(1)
-            self.assertIn("has ended", page(driver, "document.getElementById('message').textContent"))
-            self.assertTrue(page(driver, "document.getElementById('status').textContent.endsWith('ended')"))
+            self.assertTrue(page(driver, stopped), page(driver, "[document.getElementById('message').textContent,"
+                                                               "document.getElementById('status').textContent]"))
 
     def test_two_billion_steps_per_frame_leave_the_page_answering(self):
         with served_web() as url, chromium() as driver:
