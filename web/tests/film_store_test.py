@@ -41,6 +41,8 @@ class FilmStore(unittest.TestCase):
                 wait(driver, f"window.filmPage.shown && window.filmPage.shown.status[0] === {total - 1}", 60)
                 self.assertTrue(page(driver, "window.filmPage.indexed && !window.filmPage.indexer"))
                 sought = page(driver, POINTS)
+                # Playing the whole film in one script is the long task the index spares a visit.
+                driver.set_script_timeout(600)
                 driver.execute_script("const p = window.filmPage; p.api.seek(0); if (p.api.paused()) p.api.key(119);"
                                       f"for (let i = 0; i < {total + 2}; ++i) p.playFrame();")
                 drawn_again(driver)
