@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,10 +58,14 @@ struct FilmSession {
     // Playback: the frames read so far, and x of the two length atoms in "nullage.dat", from
     // which a rewound playback takes its initial length again.
     std::vector<FrameMark> marks;
+    std::vector<double> marks_in;  // marks kept from an earlier visit, given back by the page
     double length_atom_x[2] = {0, 0};
     // Live: the frames done (a frame of many steps runs in parts between which the page's keys
     // are answered; the run state holds the frame in progress).
     long frames_done = 0;
+    // Live: the means of the last whole frame, which the status line shows; the run state's
+    // means are partial sums while a frame is in progress.
+    FrameMeans whole_means;
 };
 FilmSession session;
 
@@ -145,6 +151,7 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
     if (mode == live) {
         seed_random(s.random, seed);
         start_simulation(s, texts);
+        session.whole_means = s.means;
     } else {
         session.length_atom_x[0] = s.atoms.x[s.elong_atom_a];
         session.length_atom_x[1] = s.atoms.x[s.elong_atom_b];
@@ -192,6 +199,7 @@ EMSCRIPTEN_KEEPALIVE int film_advance(double budget_ms)
         if (o == FrameOutcome::failed) return 4;
         if (!frame_in_progress(s)) {
             ++session.frames_done;
+            session.whole_means = s.means;
             return o == FrameOutcome::end ? 3 : 2;
         }
         if (emscripten_get_now() >= until) return 1;
@@ -260,6 +268,62 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     return static_cast<double>(s.film.frames_read - 1);
 }
 
+// Playback: the marks of the frames read so far, kMarkDoubles each (offset, lines before, the
+// kinetic, potential and load means, the elongation), for the page to keep with the film; a later
+// visit gives them back with film_take_marks and seeks at once, without reading the film up to
+// the frame it shows. film_mark_count() says how many.
+constexpr int kMarkDoubles = 6;
+EMSCRIPTEN_KEEPALIVE const double* film_marks()
+{
+    std::vector<double>& o = session.out;
+    o.clear();
+    for (const FrameMark& m : session.marks)
+        o.insert(o.end(), {static_cast<double>(m.offset), static_cast<double>(m.lines_before), m.ekin_mean,
+                           m.epot_mean, m.load_mean, m.elongation});
+    return o.data();
+}
+EMSCRIPTEN_KEEPALIVE double film_mark_count() { return static_cast<double>(session.marks.size()); }
+
+// Room for `count` marks to give back, for the page to fill before film_take_marks.
+EMSCRIPTEN_KEEPALIVE double* film_mark_room(double count)
+{
+    session.marks_in.assign(static_cast<std::size_t>(count < 0 ? 0 : count) * kMarkDoubles, 0.0);
+    return session.marks_in.data();
+}
+
+// Playback: takes `count` marks written by film_marks() for this film, where they reach beyond
+// the frames read. 1 taken (or not needed), 0 refused: marks that do not start as this film does,
+// or whose places do not grow within the film, are not this film's.
+EMSCRIPTEN_KEEPALIVE int film_take_marks(const double* marks, double count)
+{
+    if (!session.run || session.mode != playback || session.marks.empty() || count < 1) return 0;
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= session.marks.size()) return 1;
+    RunState& s = *session.run;
+    const long here = std::ftell(s.film_file);
+    std::fseek(s.film_file, 0, SEEK_END);
+    const long size = std::ftell(s.film_file);
+    std::fseek(s.film_file, here, SEEK_SET);
+    std::vector<FrameMark> taken;
+    taken.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double* m = marks + kMarkDoubles * k;
+        for (int i = 0; i < kMarkDoubles; ++i)
+            if (!std::isfinite(m[i])) return 0;
+        const FrameMark mark{static_cast<long>(m[0]), static_cast<std::int64_t>(m[1]), m[2], m[3], m[4], m[5]};
+        const bool grows = k == 0 || (mark.offset > taken.back().offset && mark.lines_before > taken.back().lines_before);
+        if (!grows || mark.offset < 0 || mark.offset >= size || static_cast<double>(mark.offset) != m[0]) return 0;
+        taken.push_back(mark);
+    }
+    const FrameMark& first = session.marks.front();
+    const FrameMark& own = taken.front();
+    if (own.offset != first.offset || own.lines_before != first.lines_before || own.ekin_mean != first.ekin_mean ||
+        own.epot_mean != first.epot_mean || own.load_mean != first.load_mean || own.elongation != first.elongation)
+        return 0;
+    session.marks = std::move(taken);
+    return 1;
+}
+
 // What the page's status line says: [0] the frame shown (from 0), [1] the time in tau0, [2] the
 // time in seconds, [3] the temperature in K, [4] the control mode, [5] the velocity factor,
 // [6] the mean load, [7] the applied load, [8] the thermostat (1 on), [9] paused.
@@ -271,8 +335,9 @@ EMSCRIPTEN_KEEPALIVE const double* film_status()
     const RunState& s = *session.run;
     const double frame = session.mode == live ? static_cast<double>(session.frames_done)
                                               : static_cast<double>(s.film.frames_read - 1);
-    o.insert(o.end(), {frame, s.sim_time, s.sim_time * s.tau0, temperature_of(s, s.means.ekin_mean),
-                       static_cast<double>(s.control.control_mode), s.control.velocity_scale, s.means.load_mean,
+    const FrameMeans& means = session.mode == live ? session.whole_means : s.means;
+    o.insert(o.end(), {frame, s.sim_time, s.sim_time * s.tau0, temperature_of(s, means.ekin_mean),
+                       static_cast<double>(s.control.control_mode), s.control.velocity_scale, means.load_mean,
                        s.control.applied_load, static_cast<double>(s.control.temp_control),
                        static_cast<double>(s.paused)});
     return o.data();

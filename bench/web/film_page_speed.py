@@ -4,13 +4,17 @@
 - playback while the film is still being recorded and after: film frames per second, animation
   frames waiting for the recorder;
 - a later visit (the film kept in the browser): time to the first frame, median of REPEAT visits;
-- a live run of LIVE_FILM: simulated frames per second and long tasks (over 50 ms) of the page;
+- a later visit by a link to the film's last frame (&frame=): time to that frame with its charts,
+  median of REPEAT visits, and the longest task of the page meanwhile;
+- a live run of each of LIVE_FILMS: simulated frames per second and long tasks (over 50 ms) of
+  the page;
 - a paused page: its share of a core (the renderer's task time over wall time);
 - memory held for the film: the film's bytes in the page, the page's JavaScript heap, whether a
   recorder is still alive.
 Run by hand with the system's Python:
   WEB_DIR=build/web /usr/bin/python3 bench/web/film_page_speed.py [FILM ...]
-REPEAT (5), SECONDS (5, each fps window), LIVE_FILM (pembly) in the environment."""
+REPEAT (5), SECONDS (5, each fps window), LIVE_FILMS ("pembly quenby") in the environment.
+The machine this runs on may be shared: compare figures taken in one run."""
 import os
 import statistics
 import sys
@@ -23,7 +27,7 @@ from browser import chromium, served_web  # noqa: E402
 
 REPEAT = int(os.environ.get("REPEAT", "5"))
 SECONDS = float(os.environ.get("SECONDS", "5"))
-LIVE_FILM = os.environ.get("LIVE_FILM", "pembly")
+LIVE_FILMS = os.environ.get("LIVE_FILMS", "pembly quenby").split()
 
 # Film frames and animation frames over a window of time, in the page.
 PLAYING = """
@@ -84,6 +88,29 @@ def first_visit(driver, url, film):
     play(driver)
     print(f"{film}: after the recording:  {playing(driver)}", flush=True)
     wait(driver, "window.filmPage.kept === true", 120)
+    started = time.monotonic()
+    wait(driver, "window.filmPage.indexKept === true", 600)
+    print(f"{film}: frame index kept {time.monotonic() - started:.1f} s after the film", flush=True)
+
+
+LONG_TASKS = ("window.longTasks = []; new PerformanceObserver((l) => window.longTasks.push("
+              "...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask', buffered: true });")
+
+
+def link_to_last_frame(driver, url, film):
+    last = state(driver, "window.filmPage.framesTotal") - 1
+    times, seeks, longest = [], [], 0
+    for _ in range(REPEAT):
+        driver.get("about:blank")
+        driver.get(url + f"film.html?film={film}&frame={last}")
+        driver.execute_script(LONG_TASKS)
+        wait(driver, f"window.filmPage && window.filmPage.shown && window.filmPage.shown.status[0] === {last}", 120)
+        times.append(state(driver, "window.filmPage.firstDrawnAt") / 1000)
+        seeks.append(state(driver, "window.filmPage.timing.linkSeek"))
+        longest = max(longest, max(state(driver, "window.longTasks") or [0]))
+    print(f"{film}: later visit by a link to the last frame ({last}): shown after {statistics.median(times):.2f} s "
+          f"(median of {REPEAT}: {', '.join(f'{t:.2f}' for t in times)}), of which the seek "
+          f"{statistics.median(seeks):.0f} ms; longest task {longest:.0f} ms", flush=True)
 
 
 def later_visits(driver, url, film):
@@ -131,8 +158,7 @@ def memory(driver, film):
 def live(driver, url, film):
     driver.get(url + "film.html?film=" + film)
     wait(driver, "window.filmPage && window.filmPage.opened", 120)
-    driver.execute_script("window.longTasks = []; new PerformanceObserver((l) => window.longTasks.push("
-                          "...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });")
+    driver.execute_script(LONG_TASKS)
     driver.find_element("id", "live").click()
     wait(driver, "window.filmPage.live && window.filmPage.shown && window.filmPage.liveSnapshot", 60)
     driver.execute_script("window.filmPage.liveRun.worker.postMessage({ type: 'key', key: 'w' });")
@@ -149,9 +175,11 @@ with served_web() as url, chromium() as driver:
     for film in films:
         first_visit(driver, url, film)
         later_visits(driver, url, film)
+        link_to_last_frame(driver, url, film)
         driver.execute_script("window.filmPage.api.seek(0);")
         play(driver)
         print(f"{film}: later visit playing: {playing(driver)}", flush=True)
         paused_cpu(driver, film)
         memory(driver, film)
-    live(driver, url, LIVE_FILM)
+    for film in LIVE_FILMS:
+        live(driver, url, film)

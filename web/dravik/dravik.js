@@ -68,9 +68,15 @@ const FIELDS = {
 const WHOLE = /^\s*[+-]?\d+\s*$/;
 // The value of a field's text, or null after the message that says why it is refused.
 // `strict` reads an empty text as it is (Start does so with the threshold, as the desktop does).
-function fieldValue(id, strict = false) {
+// With `once`, a text refused already (on Enter or on leaving the field) and not changed since
+// is refused without its message again: the field only gets the focus back.
+function fieldValue(id, strict = false, once = false) {
   const field = $(id), rule = FIELDS[id];
   const text = field.value;
+  if (once && field.getAttribute("aria-invalid") === "true" && field.dataset.committed === text) {
+    field.focus();
+    return null;
+  }
   const read = !strict && rule.empty !== undefined && text.trim() === "" ? rule.empty : text;
   let value, message = null;
   if (rule.whole) {
@@ -510,7 +516,7 @@ function particlesinaBox1Click() {
 function optionsDialogOk() {
   const values = [];
   for (const id of ["SpinEdit1", "SpinEdit2", "OptionsMaskEdit1"]) {
-    values.push(fieldValue(id));
+    values.push(fieldValue(id, false, true));
     if (values.at(-1) === null) return;
   }
   const [n, delay, p] = values;

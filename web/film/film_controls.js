@@ -63,12 +63,12 @@ export function makeControls(box, press) {
 }
 
 // Whether a key event belongs to what has the focus rather than to the film: typing in a field,
-// and Space or Enter on a control (which the browser turns into its click).
+// and Space or Enter on any control (a button's click, Run live's tick, the timeline's own).
 export function keyForFocus(event) {
   const t = event.target;
   const typing = t && (t.isContentEditable || t.tagName === "TEXTAREA" || t.tagName === "SELECT" ||
                        (t.tagName === "INPUT" && !["range", "checkbox", "button"].includes(t.type)));
   if (typing) return true;
   return (event.key === " " || event.key === "Enter") && t && t !== document.body &&
-         t.matches("button, a, summary, [tabindex]");
+         t.matches("button, a, summary, input, select, [tabindex]");
 }

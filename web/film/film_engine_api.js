@@ -29,7 +29,23 @@ self.bindFilmEngine = function (M) {
     energyCsv: f("film_energy_csv", "number", ["string"]),
     recording: f("film_recording", "number", ["number"]),
     handedOver: f("film_records_handed_over", null, []),
+    markCount: f("film_mark_count", "number", []),
+    marks: f("film_marks", "number", []),
+    markRoom: f("film_mark_room", "number", ["number"]),
+    takeMarksAt: f("film_take_marks", "number", ["number", "number"]),
   };
+};
+
+// The playback's marks of the frames read so far (six numbers a frame), as the page keeps them
+// with the film; and marks kept before, given back (true when the engine took them).
+self.filmMarks = function (M, api) {
+  const n = api.markCount(), p = api.marks() >> 3;
+  return M.HEAPF64.slice(p, p + 6 * n);
+};
+self.giveFilmMarks = function (M, api, marks) {
+  const count = marks.length / 6, p = api.markRoom(count);
+  M.HEAPF64.set(marks, p >> 3);
+  return api.takeMarksAt(p, count) === 1;
 };
 
 // The build's windows: their desktop places, the Animation window's size, the load chart.

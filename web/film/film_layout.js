@@ -59,6 +59,17 @@ export function arrange(geometry, width, height, under, screen) {
     const left = Math.max(margin, (width - right * scale) / 2);
     for (const [n, p] of Object.entries(places))
       out[n] = { x: left + p.x * scale, y: margin + p.y * scale, s: scale, w: p.w * scale, h: p.h * scale };
+    // What goes under the Animation window (timeline, status line) goes under the charts
+    // instead where it would fall below the screen there but not there (a tall crystal on a
+    // laptop's 768 px).
+    const column = Object.keys(out).filter((n) => n !== "anim").map((n) => out[n]);
+    const columnLeft = Math.min(...column.map((p) => p.x)), columnBottom = othersBottom * scale + gap;
+    if (column.length && animBottom * scale + under > height - 2 * margin && columnBottom + under <= height - 2 * margin &&
+        columnLeft >= out.anim.x + out.anim.w) {
+      const bottom = Math.max(animBottom * scale, columnBottom + under);
+      return { stacked: false, places: out, underTop: margin + columnBottom, underLeft: columnLeft,
+               underWidth: chartWidth * scale, height: 2 * margin + bottom };
+    }
     const bottom = Math.max(animBottom * scale + under, othersBottom * scale);
     return { stacked: false, places: out, underTop: margin + animBottom * scale, height: 2 * margin + bottom };
   }

@@ -56,14 +56,39 @@ function done(request) {
   });
 }
 
-// The film `name` recorded with `identity`: { film, energy } as Uint8Arrays and `frames`, or null.
+// The marks of a film's frames (the frame index) are kept beside it, under this key.
+const marksKey = (name) => name + "#marks";
+
+// The film `name` recorded with `identity`: { film, energy } as Uint8Arrays, `frames`, and the
+// marks of its frames as a Float64Array (null where none are kept), or null.
 export async function loadFilm(name, identity) {
   const db = await openDatabase();
   try {
-    const kept = await done(db.transaction(table).objectStore(table).get(name));
+    const store = db.transaction(table).objectStore(table);
+    const [kept, index] = await Promise.all([done(store.get(name)), done(store.get(marksKey(name)))]);
     if (!kept || kept.identity !== identity) return null;
     const [film, energy] = await Promise.all([kept.film.arrayBuffer(), kept.energy.arrayBuffer()]);
-    return { film: new Uint8Array(film), energy: new Uint8Array(energy), frames: kept.frames };
+    const marks = index && index.identity === identity && index.marks instanceof Float64Array ? index.marks : null;
+    return { film: new Uint8Array(film), energy: new Uint8Array(energy), frames: kept.frames, marks };
+  } finally {
+    db.close();
+  }
+}
+
+function committed(transaction) {
+  return new Promise((resolve, reject) => {
+    transaction.oncomplete = resolve;
+    transaction.onabort = transaction.onerror = () => reject(transaction.error);
+  });
+}
+
+// Keeps the marks of the frames of film `name` recorded with `identity`.
+export async function keepMarks(name, identity, marks) {
+  const db = await openDatabase();
+  try {
+    const transaction = db.transaction(table, "readwrite");
+    transaction.objectStore(table).put({ identity, marks }, marksKey(name));
+    await committed(transaction);
   } finally {
     db.close();
   }
@@ -76,12 +101,8 @@ export async function keepFilm(name, identity, film, energy, frames) {
     // Kept only once the transaction is committed: a put that succeeded can still be lost when
     // the page is left before then.
     const transaction = db.transaction(table, "readwrite");
-    const committed = new Promise((resolve, reject) => {
-      transaction.oncomplete = resolve;
-      transaction.onabort = transaction.onerror = () => reject(transaction.error);
-    });
     transaction.objectStore(table).put({ identity, frames, film: new Blob([film]), energy: new Blob([energy]) }, name);
-    await committed;
+    await committed(transaction);
   } finally {
     db.close();
   }

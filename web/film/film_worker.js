@@ -1,9 +1,12 @@
 // The film page's engine off the page's thread, one run per worker:
 // - "record": records the film from its recipe as filmrec does and hands "film.dat" and
 //   "energie.dat" to the page in pieces of whole frames, keeping no copy of its own;
+// - "index": reads a whole recorded film as its playback does and gives the page the marks of
+//   its frames, with which a later visit seeks at once;
 // - "live": runs the crystal live and sends the page what to draw, never computing longer than
 //   one animation frame's time between two looks at the page's keys, so that pause and Stop act
-//   in the middle of a frame of many steps.
+//   in the middle of a frame of many steps; and, as the desktop draws each frame once, at most
+//   one frame per frame the page draws: a whole frame waits until the page has the one before.
 importScripts("film_engine.js", "film_engine_api.js");
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
@@ -50,8 +53,26 @@ async function record({ name, files }) {
   postMessage({ done: true, frame: api.recording(1), frames });
 }
 
+async function index({ name, files, film, energy }) {
+  const errors = [];
+  const { M, api, folder } = await engineFor(name, { ...files, "film.dat": film, "energie.dat": energy },
+                                             { print: () => {}, printErr: (text) => errors.push(text) });
+  if (!api.open(folder, name, 0, 0)) {
+    postMessage({ error: api.message() });
+    return;
+  }
+  api.key("w".charCodeAt(0));
+  for (let before = -1; !api.paused() && api.framesRead() !== before;) {
+    before = api.framesRead();
+    api.step();
+  }
+  const marks = filmMarks(M, api);
+  postMessage({ marks }, [marks.buffer]);
+}
+
 // ---- The live run.
-const live = { api: null, reader: null, keys: [], ready: true, changed: true, running: false, ended: false };
+const live = { api: null, reader: null, keys: [], ready: true, changed: true, running: false, ended: false,
+               finished: 0, sentFinished: 0, shown: true };
 let keyMessages = null;  // what the engine says while a key acts
 const wake = new MessageChannel();
 wake.port1.onmessage = () => runLive();
@@ -67,6 +88,7 @@ function send() {
   if (!live.reader || !live.ready || !live.changed) return;
   const snapshot = live.reader.read(true);
   live.ready = false;
+  live.sentFinished = live.finished;
   live.changed = false;
   const buffers = [snapshot.picture.buffer, snapshot.status.buffer, ...snapshot.points.map((p) => p.buffer)];
   postMessage({ type: "frame", snapshot }, buffers);
@@ -97,19 +119,22 @@ function runLive() {
   live.running = false;
   const api = live.api;
   pendingKeys();
-  const start = performance.now();
-  let outcome = 0;
-  do {
-    outcome = api.advance(liveBudgetMs - (performance.now() - start));
-    if (outcome !== 0) live.changed = true;
-    if (outcome === 2) pendingKeys();
-  } while (outcome === 2 && performance.now() - start < liveBudgetMs);
+  if (!live.shown) return;  // a whole frame waits for the page: its "ack" goes on
+  const outcome = api.advance(liveBudgetMs);
+  if (outcome !== 0) live.changed = true;
+  if (outcome === 2) {
+    live.finished += 1;
+    pendingKeys();
+  }
   if (outcome === 3) {
     live.ended = true;
     postMessage({ type: "ended" });
   }
   send();
-  if (outcome !== 0) schedule();
+  // The next frame runs while the page draws this one, but not beyond: one whole frame waits
+  // at most until the page has drawn the one before.
+  live.shown = live.sentFinished === live.finished;
+  if (outcome === 1 || (outcome === 2 && live.shown)) schedule();
 }
 
 async function startLive({ name, files, seed }) {
@@ -135,10 +160,16 @@ onmessage = (event) => {
   const m = event.data;
   switch (m.type) {
   case "record": record(m); break;
+  case "index": index(m); break;
   case "live": startLive(m); break;
   case "ack":
     live.ready = true;
     send();
+    // The waiting whole frame is the page's now: the next may run.
+    if (!live.shown && live.sentFinished === live.finished) {
+      live.shown = true;
+      schedule();
+    }
     break;
   case "key":
     if (live.ended) return;

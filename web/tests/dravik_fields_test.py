@@ -89,14 +89,21 @@ def check_refused(driver):
         check(state(driver)[kept] == before, f"{where}: {kept} changed from {before} to {state(driver)[kept]}")
         check(driver.find_element(By.ID, field_id).get_attribute("aria-invalid") == "true",
               f"{where}: the field is not marked as refused")
-    # The dialog's OK with a refused value keeps the dialog open at it and takes nothing; with
-    # every value right it takes them all.
+    # The dialog's OK with a value refused already keeps the dialog open at it and takes nothing,
+    # without saying the same refusal again; a refused value typed anew is refused with its
+    # message; with every value right it takes them all.
     driver.execute_script("window.messages = []")
     driver.find_element(By.ID, "BtnQuit").click()
+    check(messages(driver) == [] and driver.find_element(By.ID, "FrmOptionsPiB").is_displayed() and
+          driver.execute_script("return document.activeElement.id") == "SpinEdit1",
+          f"OK with values refused already: {messages(driver)}")
+    field = driver.find_element(By.ID, "SpinEdit1")
+    type_slowly(driver, field, "102")
+    driver.find_element(By.ID, "BtnQuit").click()
     WebDriverWait(driver, 10).until(lambda d: messages(d))
-    check(messages(driver) == ["'abc' is not a valid integer value."] and
+    check(messages(driver) == ["The number of particles must not be above 101: 102."] and
           driver.find_element(By.ID, "FrmOptionsPiB").is_displayed(),
-          f"OK with refused values: {messages(driver)}")
+          f"OK with a refused value: {messages(driver)}")
     answer_message(driver)
     for field_id, text in [("SpinEdit1", "20"), ("OptionsMaskEdit1", "7,5"), ("SpinEdit2", "3")]:
         type_slowly(driver, driver.find_element(By.ID, field_id), text)

@@ -12,8 +12,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from browser import chromium, served_web
-from film_support import (BIN, canvas_digest, canvas_pixels, drawn_again, open_live, page, read_png, record_natively,
-                          wait)
+from film_support import (BIN, canvas_digest, canvas_pixels, drawn_again, keys, open_live, page, read_png,
+                          record_natively, wait)
 
 # The controls by their words and the key each sends: the build's keys, and Restart's.
 CONTROLS = [
@@ -27,6 +27,29 @@ CONTROLS = [
 ]
 LIVE_ONLY = {"h", "H", "k", "K", "a", "c", "C", "d", "p", "0", "u", "f", "F", "b", "B", "r"}
 WINDOWS = ["anim", "ekin", "epot", "load"]
+
+
+# [frame, K] of the live status line at every animation frame, until frame arguments[0].
+SAMPLE_LIVE = """
+const last = arguments[0], done = arguments[arguments.length - 1], samples = [];
+function look() {
+  const s = window.filmPage.shown.status;
+  samples.push([s[0], s[3]]);
+  if (s[0] >= last) done(samples); else requestAnimationFrame(look);
+}
+requestAnimationFrame(look);"""
+
+# The live run's frames and the page's animation frames over arguments[0] ms.
+COUNT_LIVE = """
+const ms = arguments[0], done = arguments[arguments.length - 1];
+const first = window.filmPage.shown.status[0], start = performance.now();
+let refreshes = 0;
+function look(t) {
+  refreshes += 1;
+  if (t - start < ms) requestAnimationFrame(look);
+  else done([window.filmPage.shown.status[0] - first, refreshes]);
+}
+requestAnimationFrame(look);"""
 
 
 def button(driver, words):
@@ -108,8 +131,10 @@ class FilmControls(unittest.TestCase):
             sought = pictures(driver)
             sought_status = page(driver, "document.getElementById('status').textContent")
             # Restart plays from the first frame; paused there and played to the frame.
-            button(driver, "Restart").click()
-            wait(driver, "window.filmPage.api.framesRead() < 20 && !window.filmPage.api.paused()", 30)
+            # (Looked at in the click's own task: the playback plays on from there at once.)
+            restarted = driver.execute_script("arguments[0].click(); const p = window.filmPage;"
+                                              "return [p.api.framesRead(), p.api.paused()];", button(driver, "Restart"))
+            self.assertEqual(restarted, [1, 0], "frames read and paused after Restart")
             # Played as the animation loop plays, in one go, so that the loop adds no frame.
             driver.execute_script("const p = window.filmPage; p.api.seek(0);"
                                   f"for (let i = 0; i < {frame}; ++i) p.playFrame(); p.api.key(119);")
@@ -121,6 +146,64 @@ class FilmControls(unittest.TestCase):
             # A seek forward beyond the frames read so far reads on to it.
             set_timeline(driver, frame + 35)
             self.assertEqual(page(driver, "window.filmPage.shown.status[0]"), frame + 35)
+
+    def test_run_live_by_keyboard_paced_with_whole_frame_temperatures(self):
+        frames = 40
+        with tempfile.TemporaryDirectory() as folder, served_web() as url, chromium() as driver:
+            run = record_natively("pembly", folder, frames)
+            with open(os.path.join(run, "energie.dat")) as f:
+                logged = [float(line.split()[7]) for line in f]
+            driver.get(url + "film.html?film=pembly")
+            wait(driver, "window.filmPage.opened")
+            # Space on Run live ticks it, Enter on a button presses it; neither goes to the engine.
+            driver.execute_script("document.getElementById('live').focus()")
+            keys(driver, Keys.SPACE)
+            wait(driver, "window.filmPage.live && window.filmPage.shown && window.filmPage.shown === window.filmPage.liveSnapshot")
+            driver.execute_script("arguments[0].focus()", button(driver, "Play / pause"))
+            keys(driver, Keys.ENTER)
+            wait(driver, "window.filmPage.shown.status[9] === 0", 30)
+            self.assertEqual(page(driver, "window.filmPage.keysSent"), ["w"])
+            # The status line's temperature is a whole frame's, whatever the worker's slices: the
+            # recorder's at the same frame (another seed: each frame within 30 %, a frame's partial
+            # sum is a multiple), and over the frames within a few percent.
+            driver.set_script_timeout(300)
+            samples = [(f, k) for f, k in driver.execute_async_script(SAMPLE_LIVE, frames - 1) if f >= 1]
+            self.assertGreater(len(samples), 10)
+            far = [(f, k, logged[f - 1]) for f, k in samples if abs(k / logged[f - 1] - 1) > 0.3]
+            self.assertFalse(far, "frame, status line K, energie.dat K")
+            shown = {f: k for f, k in samples}
+            mean_shown = sum(shown.values()) / len(shown)
+            mean_logged = sum(logged[f - 1] for f in shown) / len(shown)
+            self.assertLess(abs(mean_shown / mean_logged - 1), 0.05, f"{mean_shown:.1f} K against {mean_logged:.1f} K")
+            # Enter on Run live unticks it; Space on the timeline stays there.
+            driver.execute_script("document.getElementById('live').focus()")
+            keys(driver, Keys.ENTER)
+            wait(driver, "!window.filmPage.live", 30)
+            driver.execute_script("document.getElementById('timeline').focus()")
+            keys(driver, Keys.SPACE)
+            self.assertEqual(page(driver, "window.filmPage.keysSent"), ["w"])
+            # quenby's frames take far less than a screen refresh: at most one a drawn frame.
+            driver.get(url + "film.html?film=quenby")
+            wait(driver, "window.filmPage.opened")
+            driver.find_element("id", "live").click()
+            wait(driver, "window.filmPage.live && window.filmPage.liveSnapshot")
+            button(driver, "Play / pause").click()
+            wait(driver, "window.filmPage.shown.status[9] === 0 && window.filmPage.shown.status[0] > 5", 30)
+            frames, refreshes = driver.execute_async_script(COUNT_LIVE, 2000)
+            self.assertGreater(frames, 0)
+            self.assertLessEqual(frames, refreshes + 1, "simulated frames against animation frames")
+            # A step of 5 blows the crystal apart at once: the run ends at its strain limit, or
+            # stops where its numbers stop being finite, and says so in plain view, and it stays
+            # said.
+            driver.execute_script("const t = document.getElementById('parameters');"
+                                  r"t.value = t.value.replace(/^(Zeitschritt.*\n)\S+/m, '$15');")
+            button(driver, "Apply the parameters").click()
+            stopped = ("/(has ended|no longer finite)/.test(document.getElementById('message').textContent) &&"
+                       "/ (ended|paused)$/.test(document.getElementById('status').textContent)")
+            wait(driver, stopped, 60)
+            time.sleep(1)
+            self.assertTrue(page(driver, stopped), page(driver, "[document.getElementById('message').textContent,"
+                                                               "document.getElementById('status').textContent]"))
 
     def test_two_billion_steps_per_frame_leave_the_page_answering(self):
         with served_web() as url, chromium() as driver:
@@ -142,6 +225,9 @@ class FilmControls(unittest.TestCase):
                 self.assertLess(taken, 1000, f"{words} taken after {taken:.0f} ms")
             done = page(driver, "window.filmPage.shown.stepsDone")
             wait(driver, f"window.filmPage.shown.stepsDone > {done}", 10)
+            # The status line shows the last whole frame's temperature, not the frame's sum so far.
+            kelvin = page(driver, "window.filmPage.shown.status[3]")
+            self.assertLess(kelvin, 1000, "the status line's temperature in the middle of a frame")
             # Pause in the middle of the frame: its steps stand still.
             button(driver, "Play / pause").click()
             wait(driver, "document.getElementById('frame-progress-text').textContent.includes('(paused)')", 10)
