@@ -1,7 +1,9 @@
 // Headless recorder: the start-up and frames of a simulating run without windows, driven by a
 // key script, always writing "film.dat" and "energie.dat" in the run's folder.
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "recording_frame.hpp"
 #include "run.hpp"
 #include "suite_version.hpp"
+#include "usable_cores.hpp"
+#include "worker_pool.hpp"
 
 namespace {
 struct Options {
@@ -33,9 +37,9 @@ struct Options {
 constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
 
 constexpr const char* usage_text =
-    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines]\n"
-    "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines]\n"
-    "       filmrec --film NAME [--into DIR] [--progress-lines]\n"
+    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines] [--threads N]\n"
+    "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
+    "       filmrec --film NAME [--into DIR] [--progress-lines] [--threads N]\n"
     "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
     "  --frames N        stop after N frames\n"
     "  --script FILE     lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
@@ -46,6 +50,8 @@ constexpr const char* usage_text =
     "  --into DIR        the folder it goes to (default: $XDG_DATA_HOME/md2d-suite/films/NAME)\n"
     "  --progress-lines  the progress as lines \"progress: DONE of TOTAL frames\" on standard\n"
     "                    error, for a program that shows it (on a terminal: a bar)\n"
+    "  --threads N       share the work among N threads (default: every core the recorder may\n"
+    "                    use; at most 24 take part); every count records the same film\n"
     "  --help            this text;  --version  the version\n";
 
 void usage() { std::fputs(usage_text, stderr); }
@@ -64,6 +70,45 @@ bool take_progress_lines(int& argc, char** argv)
     argc = kept;
     return found;
 }
+
+// Takes "--threads N" out of the command line, wherever it stands; false with `error` when N is
+// no count of threads.
+bool take_threads(int& argc, char** argv, int& threads, std::string& error)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        unsigned long long n = 0;
+        if (i + 1 >= argc || !read_whole_number(argv[i + 1], 4096, n) || n == 0) {
+            error = std::string("--threads ") + (i + 1 < argc ? argv[i + 1] : "") +
+                    ": not a whole number of threads from 1 to 4096";
+            return false;
+        }
+        threads = static_cast<int>(n);
+        ++i;
+    }
+    argc = kept;
+    return true;
+}
+
+// Blocks the signals that end a recording while a frame is made and written: one that comes
+// meanwhile acts when the frame is on disk, so that both records end with the last whole frame.
+class FrameSignalsHeld {
+public:
+    FrameSignalsHeld()
+    {
+        sigemptyset(&held_);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
+        pthread_sigmask(SIG_BLOCK, &held_, nullptr);
+    }
+    ~FrameSignalsHeld() { pthread_sigmask(SIG_UNBLOCK, &held_, nullptr); }
+
+private:
+    sigset_t held_;
+};
 
 // False with `error` naming the option at fault ("" for a call that only needs the usage).
 bool parse_options(int argc, char** argv, Options& o, std::string& error)
@@ -131,6 +176,12 @@ int main(int argc, char** argv)
     o.progress_lines = take_progress_lines(argc, argv);
     InstalledFilm installed;
     std::string error;
+    int threads = usable_cores();
+    if (!take_threads(argc, argv, threads, error)) {
+        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+        usage();
+        return 1;
+    }
     if (asks_for_installed_film(argc, argv)) {
         if (!prepare_installed_film(argc, argv, installed, error)) {
             std::fprintf(stderr, "filmrec: %s\n", error.c_str());
@@ -171,6 +222,9 @@ int main(int argc, char** argv)
         return 1;
     }
     seed_random(s.random, o.seeded ? o.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+    // Started once the run is sure to begin; more threads than chunks of work would only wait.
+    WorkerPool pool(std::min(threads, pair_chunks));
+    s.pool = &pool;
     announce_start(s, texts, recorder_settings);
     start_simulation(s, texts);
     s.paused = 0;
@@ -183,7 +237,11 @@ int main(int argc, char** argv)
     for (; o.frames < 0 || done < o.frames; ++done) {
         frames_done = done;
         frame_first_step = s.step_count;
-        const RecordedFrame recorded = record_frame(s, script, next_entry, done);
+        RecordedFrame recorded;
+        {
+            const FrameSignalsHeld held;
+            recorded = record_frame(s, script, next_entry, done);
+        }
         if (recorded == RecordedFrame::quit) break;
         if (recorded == RecordedFrame::failed) {
             failed = true;
