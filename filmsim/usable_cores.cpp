@@ -82,8 +82,10 @@ int quota_cores()
 
 int usable_cores()
 {
-#if defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__) && defined(__EMSCRIPTEN_PTHREADS__)
     return std::max(1, emscripten_num_logical_cores());
+#elif defined(__EMSCRIPTEN__)
+    return 1;  // built without threads
 #else
     cpu_set_t set;
     int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;

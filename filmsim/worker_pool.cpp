@@ -90,18 +90,19 @@ void WorkerPool::take_tasks()
 
 void WorkerPool::work()
 {
+    // A worker that starts late may miss a batch (the others take its tasks) but never the end:
+    // the pool's end is a state, not an event.
     std::uint32_t seen = wake_.load();
-    for (;;) {
+    while (!stopping_.load()) {
         for (int spins = 0; spins < spins_before_sleep && wake_.load(std::memory_order_relaxed) == seen; ++spins)
             relax();
         if (wake_.load() == seen) {
             std::unique_lock lock(sleep_mutex_);
             sleepers_.fetch_add(1);
-            sleep_.wait(lock, [&] { return wake_.load() != seen; });
+            sleep_.wait(lock, [&] { return wake_.load() != seen || stopping_.load(); });
             sleepers_.fetch_sub(1);
         }
         seen = wake_.load();
-        if (stopping_.load()) return;
         take_tasks();
     }
 }
