@@ -1,8 +1,9 @@
-"""scripts/web.sh serving a folder: only regular files under the folder's real path (a symbolic
-link out of it, to a file or a folder, is not followed), no folder listed, each file of the
-edition with its type, a client that sends half a request cut off in time, and --host with the
-addresses to type. Every connection goes to a loopback address (127.0.0.1, 127.0.0.2): no packet
-leaves this machine."""
+"""scripts/web.sh serving a folder: only regular files under the folder's real path (no symbolic
+link below it is followed), no folder listed, a bad path refused with an answer, each file of
+the edition with its type and the headers the pages need (revalidation, cross-origin isolation),
+parts of a file (Range), kept-alive connections, a client that sends half a request or reads
+nothing cut off in time, and --host with the addresses to type. Every connection goes to a
+loopback address (127.0.0.1, 127.0.0.2): no packet leaves this machine."""
 import os
 import re
 import socket
@@ -18,13 +19,27 @@ WEB_DIR = os.environ["WEB_DIR"]
 check = Checks()
 
 
-def get(url):
-    """(status, content type, body) of a GET."""
+def get(url, headers=None, whole=False):
+    """(status, content type, body) of a GET; with `whole`, (status, headers, body)."""
+    request = urllib.request.Request(url, headers=headers or {})
     try:
-        with urllib.request.urlopen(url, timeout=30) as response:
-            return response.status, response.headers["Content-Type"], response.read()
+        with urllib.request.urlopen(request, timeout=30) as response:
+            return response.status, response.headers if whole else response.headers["Content-Type"], response.read()
     except urllib.error.HTTPError as error:
-        return error.code, error.headers["Content-Type"], error.read()
+        return error.code, error.headers if whole else error.headers["Content-Type"], error.read()
+
+
+def raw_exchange(port, request):
+    """The server's whole answer to raw request bytes, until it closes or 10 s pass."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as client:
+        client.sendall(request)
+        answer = b""
+        try:
+            while chunk := client.recv(65536):
+                answer += chunk
+        except socket.timeout:
+            pass
+        return answer
 
 
 def check_refusals():
@@ -39,18 +54,51 @@ def check_refusals():
         os.symlink(os.path.join(outside, "secret.txt"), os.path.join(folder, "secret.txt"))
         os.symlink(outside, os.path.join(folder, "outside"))
         os.symlink("/etc/passwd", os.path.join(folder, "films", "passwd"))
-        os.symlink("index.html", os.path.join(folder, "start.html"))  # a link that stays inside
+        os.symlink("index.html", os.path.join(folder, "start.html"))  # a link, even one that stays inside
         os.mkfifo(os.path.join(folder, "fifo"))
-        with served_web(folder) as url:
+        big = os.urandom(1 << 20) * 32  # more than the socket buffers of both ends hold
+        with open(os.path.join(folder, "big.wasm"), "wb") as f:
+            f.write(big)
+        # Behind a link to the folder: its real path is served.
+        os.symlink(folder, os.path.join(outside, "served"))
+        with served_web(os.path.join(outside, "served")) as url:
+            port = int(re.search(r":(\d+)/", url).group(1))
             for path, status in [("secret.txt", 404), ("outside/secret.txt", 404), ("outside/", 404),
                                  ("films/passwd", 404), ("films/", 404), ("films/tovik/", 404), ("fifo", 404),
-                                 ("%2e%2e/%2e%2e/etc/passwd", 404), ("start.html", 200), ("", 200),
-                                 ("films/tovik/recipe", 200)]:
+                                 ("films/tovik", 404), ("start.html", 404), ("%2e%2e/%2e%2e/etc/passwd", 400),
+                                 ("..%2f..%2fetc/passwd", 400), ("index.html%00.png", 400), ("%00", 400),
+                                 ("", 200), ("films/tovik/recipe", 200)]:
                 got, _, body = get(url + path)
                 check(got == status and b"secret" not in body and b"root:" not in body,
                       f"/{path}: {got}, not {status}")
+            # Parts of a file, as a media element or a resumed download asks for them.
+            got, headers, body = get(url + "big.wasm", {"Range": "bytes=1000-1999"}, whole=True)
+            check(got == 206 and body == big[1000:2000] and headers["Content-Range"] == f"bytes 1000-1999/{len(big)}",
+                  f"Range bytes=1000-1999: {got} {headers['Content-Range']} {len(body)} bytes")
+            got, _, _ = get(url + "big.wasm", {"Range": f"bytes={len(big)}-"})
+            check(got == 416, f"a Range past the end: {got}, not 416")
+            # Anything but GET and HEAD is refused.
+            answer = raw_exchange(port, b"POST /index.html HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab")
+            check(answer.startswith((b"HTTP/1.1 403", b"HTTP/1.1 405")), f"POST: {answer[:40]!r}")
+            # Two requests on one connection: HTTP/1.1 keeps it.
+            answer = raw_exchange(port, b"GET /films/tovik/recipe HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        b"GET /films/tovik/recipe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            check(answer.count(b"HTTP/1.1 200") == 2, f"two requests on one connection: {answer.count(b'HTTP/1.1 200')} answers")
+            # A client that asks for a large file and reads nothing is cut off in time.
+            with socket.socket() as client:
+                client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                client.connect(("127.0.0.1", port))
+                client.sendall(b"GET /big.wasm HTTP/1.1\r\nHost: x\r\n\r\n")
+                time.sleep(35)
+                client.settimeout(5)
+                received = 0
+                try:
+                    while chunk := client.recv(1 << 20):
+                        received += len(chunk)
+                except OSError:
+                    pass
+                check(received < len(big), "a client that reads nothing still holds its answer after 35 s")
             # Half a request: the server hangs up in time, however slowly the bytes come.
-            port = int(re.search(r":(\d+)/", url).group(1))
             with socket.create_connection(("127.0.0.1", port), timeout=60) as client:
                 started = time.monotonic()
                 client.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")
@@ -83,12 +131,26 @@ def check_types():
                 check(status == 200 and kind == expected.get(extension),
                       f"{path}: {status} {kind}, not {expected.get(extension, 'a known type')}")
         check(get(url + "favicon.ico")[0] == 200, "no favicon.ico")
+        # Every answer is revalidated (an updated folder shows at the next visit) and the pages
+        # are isolated from other sites' windows (a threaded engine needs it).
+        for path in ["", "film.html", "film_engine.wasm", "sw.js", "no-such-file"]:
+            _, headers, _ = get(url + path, whole=True)
+            for name, value in [("Cache-Control", "no-cache"), ("Cross-Origin-Opener-Policy", "same-origin"),
+                                ("Cross-Origin-Embedder-Policy", "require-corp"),
+                                ("Cross-Origin-Resource-Policy", "cross-origin"), ("X-Content-Type-Options", "nosniff")]:
+                check(headers[name] == value, f"/{path}: {name} {headers[name]!r}, not {value!r}")
+        # An unchanged file costs no second download.
+        _, headers, _ = get(url + "film_engine.wasm", whole=True)
+        got, _, body = get(url + "film_engine.wasm", {"If-None-Match": headers["ETag"]})
+        check(got == 304 and not body, f"a revalidated unchanged file: {got}, {len(body)} bytes")
 
 
 def check_hosts():
     with served_web(host="127.0.0.2") as url:
         check(url.startswith("http://127.0.0.2:"), f"--host 127.0.0.2 printed {url}")
         check(get(url)[0] == 200, "nothing served on 127.0.0.2")
+    with served_web(host="localhost") as url:
+        check(get(url)[0] == 200, "nothing served with --host localhost")
     # Every address of this machine: reached here through 127.0.0.1 only; the addresses to type
     # are printed.
     server = subprocess.Popen(["bash", os.path.join(ROOT, "scripts", "web.sh"), "--no-build", "--port", "0",
