@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt-33/build-tsan/filmsim/tests/filmsim_engine_tests[1]_tests.cmake")
-  include("/work/wt-33/build-tsan/filmsim/tests/filmsim_engine_tests[1]_tests.cmake")
-else()
-  add_test(filmsim_engine_tests_NOT_BUILT filmsim_engine_tests_NOT_BUILT)
-endif()
