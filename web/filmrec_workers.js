@@ -2,8 +2,8 @@
 // module: one less than the threads its --threads asks for, by default than the machine's cores,
 // never more than the 24 chunks of the pair work can use. They must be ready before the program
 // runs, which never returns to Node's event loop, where a worker started later would load.
-function filmrecWorkers() {
+var filmrecWorkers = (() => {
   const args = process.argv, at = args.indexOf("--threads");
   const asked = at >= 0 ? parseInt(args[at + 1], 10) : require("os").cpus().length;
   return Math.max(0, Math.min(Number.isFinite(asked) ? asked : 1, 24) - 1);
-}
+})();

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,21 +96,34 @@ bool take_threads(int& argc, char** argv, int& threads, std::string& error)
     return true;
 }
 
-// Blocks the signals that end a recording while a frame is made and written: one that comes
-// meanwhile acts when the frame is on disk, so that both records end with the last whole frame.
-class FrameSignalsHeld {
-public:
-    FrameSignalsHeld()
-    {
-        sigemptyset(&held_);
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
-        pthread_sigmask(SIG_BLOCK, &held_, nullptr);
-    }
-    ~FrameSignalsHeld() { pthread_sigmask(SIG_UNBLOCK, &held_, nullptr); }
+// A signal that ends the recording (Ctrl-C, SIGTERM, SIGHUP) acts between two steps, never while
+// a frame is written: both records then end with the last whole frame. It is noted here and
+// handed on, at the next step, to what would have taken it (the default, or the scratch
+// folder's cleanup of --film); a signal ignored when the recorder started stays ignored.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction handlers_before[std::size(ending_signals)];
+volatile std::sig_atomic_t ending_signal = 0;
 
-private:
-    sigset_t held_;
-};
+void note_ending_signal(int signal) { ending_signal = signal; }
+
+void take_ending_signals()
+{
+    for (std::size_t k = 0; k < std::size(ending_signals); ++k) {
+        sigaction(ending_signals[k], nullptr, &handlers_before[k]);
+        if (handlers_before[k].sa_handler == SIG_IGN) continue;
+        struct sigaction noted = {};
+        noted.sa_handler = note_ending_signal;
+        sigemptyset(&noted.sa_mask);
+        sigaction(ending_signals[k], &noted, nullptr);
+    }
+}
+
+void act_on_ending_signal()
+{
+    if (ending_signal == 0) return;
+    for (std::size_t k = 0; k < std::size(ending_signals); ++k) sigaction(ending_signals[k], &handlers_before[k], nullptr);
+    std::raise(ending_signal);
+}
 
 // False with `error` naming the option at fault ("" for a call that only needs the usage).
 bool parse_options(int argc, char** argv, Options& o, std::string& error)
@@ -163,6 +178,7 @@ std::int64_t frame_first_step = 0;
 
 void show_step(const RunState& s)
 {
+    act_on_ending_signal();
     // A clock read every step would cost more than a small crystal's step.
     if ((s.step_count & 4095) == 0)
         bar_shown->show_within_frame(frames_done, s.step_count - frame_first_step, s.par.steps_per_frame);
@@ -231,17 +247,15 @@ int main(int argc, char** argv)
     ProgressBar bar(stderr, expected_frames(s, o), o.progress_lines);
     bar_shown = &bar;
     s.after_step = show_step;
+    take_ending_signals();
     std::size_t next_entry = 0;
     bool failed = false;
     long long done = 0;
     for (; o.frames < 0 || done < o.frames; ++done) {
         frames_done = done;
         frame_first_step = s.step_count;
-        RecordedFrame recorded;
-        {
-            const FrameSignalsHeld held;
-            recorded = record_frame(s, script, next_entry, done);
-        }
+        const RecordedFrame recorded = record_frame(s, script, next_entry, done);
+        act_on_ending_signal();
         if (recorded == RecordedFrame::quit) break;
         if (recorded == RecordedFrame::failed) {
             failed = true;
@@ -255,6 +269,7 @@ int main(int argc, char** argv)
     }
     bar.finish();
     close_records(s);
+    act_on_ending_signal();
     if (failed) return 1;
     if (!o.recipe.empty() && done != o.frames) {
         std::fprintf(stderr, "filmrec: the recording ended after %lld of the recipe's %lld frames (a step or strain "
