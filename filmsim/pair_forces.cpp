@@ -138,12 +138,13 @@ double pair_rows(const PairWork& w, int first, int last, int n, double* fx, doub
 }
 #endif
 
-// Below this many atoms the calling thread takes every chunk itself: waking the workers and
-// waiting for them costs more than they save (measured with bench/thread_speed.sh, which moves
-// it with FILMSIM_THREADED_FROM; where the chunks go never changes a film).
+// Below this many atoms the calling thread takes every chunk itself: handing out 24 chunks
+// among cores costs a few microseconds a step, about the whole pair work of 100 atoms and half
+// that of 150. bench/thread_speed.sh measures where threads begin to pay, moving the crossover
+// with FILMSIM_THREADED_FROM; where the chunks go never changes a film.
 const int threaded_from_atoms = [] {
     const char* wanted = std::getenv("FILMSIM_THREADED_FROM");
-    return wanted ? std::atoi(wanted) : 100;
+    return wanted ? std::atoi(wanted) : 150;
 }();
 
 // One chunk of the pair work: its own forces from its first row on, its energy.
