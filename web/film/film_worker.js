@@ -11,8 +11,9 @@ const threadedEngine = self.crossOriginIsolated === true;
 const engineScript = threadedEngine ? "film_engine_threads.js" : "film_engine.js";
 importScripts(engineScript, "film_engine_api.js");
 // The threaded engine's workers, ready before the run starts: one less than the cores, at most
-// as many as the pair work's 24 chunks can use (the engine counts the cores alike).
-const engineWorkers = threadedEngine ? Math.max(0, Math.min(navigator.hardwareConcurrency || 1, 24) - 1) : 0;
+// as many as the pair work's 24 chunks can use (the engine counts the cores alike), and at least
+// one, without which a module with threads never starts (emscripten 3.1).
+const engineWorkers = threadedEngine ? Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 24) - 1) : 0;
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
 const liveBudgetMs = 12;  // the live run's time between two looks at the page's messages
