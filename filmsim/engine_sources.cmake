@@ -5,6 +5,8 @@ set(engine_sources
   parameters.cpp
   lattice.cpp
   arc_cosine.cpp
+  worker_pool.cpp
+  usable_cores.cpp
   pair_forces.cpp
   integrator.cpp
   control.cpp

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "worker_pool.hpp"
+
 namespace {
 unsigned char kind_of(char letter) { return letter == 'g' ? 0 : letter == 'r' ? 1 : 2; }
 
@@ -36,17 +38,18 @@ template <int width>
 // atom overflows, so their inverse powers, forces and energies are zeros.
 constexpr double far_away = 1e300;
 
-// Forces of all pairs (i, j > i), each pair once; returns their energy.
+// Forces of the pairs (i, j > i) of the rows i from `first` to `last`, each pair once, summed
+// into fx, fy; returns their energy.
 // dV/dr / r = (6 c6 / r^6 - 12 c12 / r^12) / r^2, so no root and no power.
 // A block of eight pairs goes through in pair_block / width vectors one after the other, so
 // that no machine runs out of registers.
 template <int width>
-[[gnu::always_inline]] inline double pair_rows_in(PairWork& w, int n)
+[[gnu::always_inline]] inline double pair_rows_in(const PairWork& w, int first, int last, int n, double* fx, double* fy)
 {
     using V = Vector<width>;
     constexpr int parts = pair_block / width;
     double e = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < last; ++i) {
         const double xi = w.px[i], yi = w.py[i];
         const double* c12 = w.c12[w.kind[i]];
         const double* c6 = w.c6[w.kind[i]];
@@ -60,8 +63,8 @@ template <int width>
                 load<width>(yj, w.py + k);
                 load<width>(c12j, c12 + k);
                 load<width>(c6j, c6 + k);
-                load<width>(fxj, w.fx + k);
-                load<width>(fyj, w.fy + k);
+                load<width>(fxj, fx + k);
+                load<width>(fyj, fy + k);
                 const V dx = xj - xi;
                 const V dy = yj - yi;
                 const V ir2 = 1.0 / (dx * dx + dy * dy);
@@ -72,8 +75,8 @@ template <int width>
                 ei[p] += a - b;
                 fxi[p] += g * dx;
                 fyi[p] += g * dy;
-                store<width>(w.fx + k, fxj - g * dx);
-                store<width>(w.fy + k, fyj - g * dy);
+                store<width>(fx + k, fxj - g * dx);
+                store<width>(fy + k, fyj - g * dy);
             }
         }
         double sx[pair_block] = {}, sy[pair_block] = {}, se[pair_block] = {};
@@ -83,8 +86,8 @@ template <int width>
             store<width>(se + p * width, ei[p]);
         }
         auto lane_sum = [](const double* v) { return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7])); };
-        w.fx[i] += lane_sum(sx);
-        w.fy[i] += lane_sum(sy);
+        fx[i] += lane_sum(sx);
+        fy[i] += lane_sum(sy);
         e += lane_sum(se);
     }
     return e;
@@ -92,12 +95,23 @@ template <int width>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // The widest vectors the machine has, picked once at start-up.
-double pair_rows_sse2(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
-[[gnu::target("avx2")]] double pair_rows_avx2(PairWork& w, int n) { return pair_rows_in<4>(w, n); }
-[[gnu::target("avx512f")]] double pair_rows_avx512(PairWork& w, int n) { return pair_rows_in<8>(w, n); }
+using PairRows = double (*)(const PairWork&, int, int, int, double*, double*);
+double pair_rows_sse2(const PairWork& w, int first, int last, int n, double* fx, double* fy)
+{
+    return pair_rows_in<2>(w, first, last, n, fx, fy);
+}
+[[gnu::target("avx2")]] double pair_rows_avx2(const PairWork& w, int first, int last, int n, double* fx, double* fy)
+{
+    return pair_rows_in<4>(w, first, last, n, fx, fy);
+}
+[[gnu::target("avx512f")]] double pair_rows_avx512(const PairWork& w, int first, int last, int n, double* fx,
+                                                   double* fy)
+{
+    return pair_rows_in<8>(w, first, last, n, fx, fy);
+}
 
 struct PairKernel {
-    double (*rows)(PairWork&, int);
+    PairRows rows;
     const char* name;
 };
 const PairKernel pair_kernel = [] {
@@ -113,10 +127,55 @@ const PairKernel pair_kernel = [] {
     }
     return has_avx512 ? avx512 : has_avx2 ? avx2 : sse2;
 }();
-double pair_rows(PairWork& w, int n) { return pair_kernel.rows(w, n); }
+double pair_rows(const PairWork& w, int first, int last, int n, double* fx, double* fy)
+{
+    return pair_kernel.rows(w, first, last, n, fx, fy);
+}
 #else
-double pair_rows(PairWork& w, int n) { return pair_rows_in<2>(w, n); }
+double pair_rows(const PairWork& w, int first, int last, int n, double* fx, double* fy)
+{
+    return pair_rows_in<2>(w, first, last, n, fx, fy);
+}
 #endif
+
+// Below this many atoms the calling thread takes every chunk itself: handing out 24 chunks
+// among cores costs a few microseconds a step, about the whole pair work of 100 atoms and half
+// that of 150. bench/thread_speed.sh measures where threads begin to pay, moving the crossover
+// with FILMSIM_THREADED_FROM; where the chunks go never changes a film.
+const int threaded_from_atoms = [] {
+    const char* wanted = std::getenv("FILMSIM_THREADED_FROM");
+    return wanted ? std::atoi(wanted) : 150;
+}();
+
+// One chunk of the pair work: its own forces from its first row on, its energy.
+void pair_chunk(void* context, int c)
+{
+    PairWork& w = *static_cast<PairWork*>(context);
+    const int first = w.chunk_rows[c], n = w.chunk_rows[w.n_chunks];
+    double* fx = c == 0 ? w.fx : w.chunk_fx[c - 1];
+    double* fy = c == 0 ? w.fy : w.chunk_fy[c - 1];
+    std::fill(fx + first, fx + n, 0.0);
+    std::fill(fy + first, fy + n, 0.0);
+    w.chunk_energy[c] = pair_rows(w, first, w.chunk_rows[c + 1], n, fx, fy);
+}
+
+// Rows from 0 to n in `chunks` chunks of about equal work: a row costs its blocks and a little
+// of its own.
+void cut_into_chunks(PairWork& w, int n, int chunks)
+{
+    auto cost = [n](int i) { return (n - 1 - i + pair_block - 1) / pair_block + 1; };
+    long long total = 0;
+    for (int i = 0; i < n; ++i) total += cost(i);
+    w.n_chunks = chunks;
+    w.chunk_rows[0] = 0;
+    long long sum = 0;
+    int i = 0;
+    for (int c = 1; c < chunks; ++c) {
+        while (i < n && sum * chunks < total * c) sum += cost(i++);
+        w.chunk_rows[c] = i;
+    }
+    w.chunk_rows[chunks] = n;
+}
 
 double pair_energy(const RunState& s, int i, int j)
 {
@@ -167,6 +226,7 @@ void prepare_pair_tables(RunState& s)
     w.n_subsys_members = 0;
     for (int j = 0; j < n; ++j)
         if (w.in_subsys[j]) w.subsys_members[w.n_subsys_members++] = j;
+    cut_into_chunks(w, n, n < chunked_from_atoms ? 1 : pair_chunks);
 }
 
 const char* pair_kernel_name()
@@ -188,9 +248,20 @@ void compute_pair_terms(RunState& s)
     const int n = s.nt;
     std::copy_n(s.atoms.x, n, w.px);
     std::copy_n(s.atoms.y, n, w.py);
-    std::fill_n(w.fx, n, 0.0);
-    std::fill_n(w.fy, n, 0.0);
-    s.step.epot = pair_rows(w, n);
+    if (s.pool && n >= threaded_from_atoms && w.n_chunks > 1)
+        s.pool->run(pair_chunk, &w, w.n_chunks);
+    else
+        for (int c = 0; c < w.n_chunks; ++c) pair_chunk(&w, c);
+    // The chunks' sums in chunk order, each atom's only from the chunks that reach it.
+    double e = w.chunk_energy[0];
+    for (int c = 1; c < w.n_chunks; ++c) {
+        for (int j = w.chunk_rows[c]; j < n; ++j) {
+            w.fx[j] += w.chunk_fx[c - 1][j];
+            w.fy[j] += w.chunk_fy[c - 1][j];
+        }
+        e += w.chunk_energy[c];
+    }
+    s.step.epot = e;
     // The subsystem holds at most 64 atoms: its pairs are summed apart rather than burdening
     // the main loop with a membership test.
     double esub = 0;

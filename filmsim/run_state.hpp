@@ -7,6 +7,8 @@
 #include "random.hpp"
 #include "record_files.hpp"
 
+class WorkerPool;
+
 // Pair energies, lengths and masses of the two species, handed to the integrator as one record.
 struct PairParameters {
     double eps_g, sigma_g, m_g;
@@ -80,6 +82,14 @@ struct PairWork {
     double fx[max_atoms + pair_block];
     double fy[max_atoms + pair_block];
     double cell_d01, cell_d03;               // the two cell edges at the start of the step
+    // The pair work in chunks of rows (see capacities.hpp): chunk c takes the rows from
+    // chunk_rows[c] to chunk_rows[c + 1] and sums into fx, fy (chunk 0) or chunk_fx[c - 1],
+    // chunk_fy[c - 1] from its first row on, its energy into chunk_energy[c].
+    int n_chunks;
+    int chunk_rows[pair_chunks + 1];
+    double chunk_energy[pair_chunks];
+    double chunk_fx[pair_chunks - 1][max_atoms + pair_block];
+    double chunk_fy[pair_chunks - 1][max_atoms + pair_block];
 };
 
 struct ControlState {
@@ -213,6 +223,8 @@ struct RunState {
 
     FrameSnapshot snapshot;
     PairWork pair;
+    // The threads that share the pair work; none: the calling thread does it all.
+    WorkerPool* pool = nullptr;
     ControlState control;
     StepResults step;
     FrameMeans means;

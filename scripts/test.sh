@@ -18,3 +18,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUI
   -DMD2D_SANITIZE=ON -DMD2D_FUZZ=ON >/dev/null
 cmake --build "$root/build-asan" --target fuzz_targets
 ctest --test-dir "$root/build-asan" -L fuzz --output-on-failure -j2
+
+# Third build with clang and ThreadSanitizer: only the recorder, and a short recording with four
+# threads (the engine's worker pool) that must report no data race.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMD2D_TSAN=ON >/dev/null
+cmake --build "$root/build-tsan" --target filmrec
+ctest --test-dir "$root/build-tsan" -L tsan --output-on-failure

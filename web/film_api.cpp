@@ -25,7 +25,9 @@
 #include "records.hpp"
 #include "recipe.hpp"
 #include "run.hpp"
+#include "usable_cores.hpp"
 #include "view_geometry.hpp"
+#include "worker_pool.hpp"
 
 namespace {
 enum Mode { playback = 0, live = 1, recording = 2 };
@@ -68,6 +70,15 @@ struct FilmSession {
     FrameMeans whole_means;
 };
 FilmSession session;
+
+// The module's threads for a simulating run: started at the first, kept for the module's life.
+// The threaded build has as many workers ready as the page gave it (film_worker.js), one
+// less than the cores; the other build has none, and one thread.
+WorkerPool& workers()
+{
+    static WorkerPool pool(std::min(usable_cores(), pair_chunks));
+    return pool;
+}
 
 void end_run()
 {
@@ -142,6 +153,7 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
     std::string error;
     const InputUse use = mode == recording ? InputUse::recorder : InputUse::windows;
     if (!load_inputs(s, texts, error, use)) return refuse(name, error);
+    if (mode != playback) s.pool = &workers();
     if (mode == recording) return start_recording(name, s, texts) ? 1 : 0;
     s.par.run_mode = mode == live ? 1 : 0;
     // A live run in the page keeps no records: the page has nowhere to keep them.

@@ -2,7 +2,8 @@
 // as a plain program: it builds natively and with emscripten alike, where Google Benchmark is
 // not to be had, so that bench/web_speed.sh can set the WebAssembly engine under Node beside the
 // native one on the same work.
-// usage: filmsim_speed [--seconds S] [ATOMS...]   (ATOMS of 41, 230, 298, 752; default all four)
+// usage: filmsim_speed [--seconds S] [--threads N] [ATOMS...]
+//   (ATOMS of 41, 64, 100, 150, 230, 298, 752; default 41, 230, 298 and 752)
 // Prints the pair kernel that ran, then one line "atoms N steps/s X wall_steps/s Y" per crystal:
 // steps per second of the process's processor time (what counts on a shared, busy machine) and
 // of the clock on the wall.
@@ -18,6 +19,7 @@
 #include "crystal.hpp"
 #include "pair_forces.hpp"
 #include "run.hpp"
+#include "worker_pool.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -27,7 +29,10 @@ namespace {
 struct Size {
     int atoms, cols, rows, cut;
 };
-constexpr Size sizes[] = {{41, 9, 5, 1}, {230, 23, 10, 0}, {298, 31, 10, 3}, {752, 47, 16, 0}};
+// The first four by default; the others, between the smallest and the next, find where threads
+// begin to pay.
+constexpr Size sizes[] = {{41, 9, 5, 1},  {230, 23, 10, 0}, {298, 31, 10, 3}, {752, 47, 16, 0},
+                          {64, 8, 8, 0},  {100, 10, 10, 0}, {150, 15, 10, 0}};
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,10 +74,11 @@ void frame(RunState& s, int atoms)
 // Runs whole frames for at least `seconds` and returns the steps per second. A first stretch of
 // a fifth of that is not counted: it lets a JavaScript engine compile the hot code with its
 // optimising tier before the clock runs.
-Rates steps_per_second(const Size& z, double seconds)
+Rates steps_per_second(const Size& z, double seconds, WorkerPool& pool)
 {
     auto s = std::make_unique<RunState>();
     build_crystal(*s, z.cols, z.rows, z.cut, 7);
+    s->pool = &pool;
     const Clock::time_point warm = Clock::now();
     while (seconds_since(warm) < seconds / 5) frame(*s, z.atoms);
     long long frames = 0;
@@ -91,7 +97,8 @@ Rates steps_per_second(const Size& z, double seconds)
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: filmsim_speed [--seconds S] [ATOMS...]   (ATOMS of 41, 230, 298, 752)\n");
+    std::fprintf(stderr, "usage: filmsim_speed [--seconds S] [--threads N] [ATOMS...]   (ATOMS of 41, 64, 100, 150, "
+                         "230, 298, 752)\n");
     std::exit(2);
 }
 }  // namespace
@@ -99,11 +106,17 @@ Rates steps_per_second(const Size& z, double seconds)
 int main(int argc, char** argv)
 {
     double seconds = 1.0;
+    int threads = 1;
     std::vector<Size> chosen;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--seconds") == 0 && a + 1 < argc) {
             seconds = std::atof(argv[++a]);
             if (!(seconds > 0)) usage();
+            continue;
+        }
+        if (std::strcmp(argv[a], "--threads") == 0 && a + 1 < argc) {
+            threads = std::atoi(argv[++a]);
+            if (threads < 1) usage();
             continue;
         }
         const int atoms = std::atoi(argv[a]);
@@ -112,10 +125,11 @@ int main(int argc, char** argv)
             if (z.atoms == atoms) chosen.push_back(z), known = true;
         if (!known) usage();
     }
-    if (chosen.empty()) chosen.assign(std::begin(sizes), std::end(sizes));
+    if (chosen.empty()) chosen.assign(std::begin(sizes), std::begin(sizes) + 4);
     std::printf("kernel %s\n", pair_kernel_name());
+    WorkerPool pool(threads);
     for (const Size& z : chosen) {
-        const Rates r = steps_per_second(z, seconds);
+        const Rates r = steps_per_second(z, seconds, pool);
         std::printf("atoms %i steps/s %.1f wall_steps/s %.1f\n", z.atoms, r.cpu, r.wall);
         std::fflush(stdout);
     }

@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include "plot_windows.hpp"
 #include "run.hpp"
 #include "swap_interval.hpp"
+#include "usable_cores.hpp"
 #include "window_owner.hpp"
+#include "worker_pool.hpp"
 
 namespace {
 // The one program-wide state: GLUT's callbacks carry no context of their own.
@@ -149,6 +152,9 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     if (!open_records(s, error)) return refuse(name, error);
     std::atexit(end_program);
     seed_random(s.random, static_cast<std::uint32_t>(std::time(nullptr)));
+    // Every core the program may use shares a simulation's pair work, for the run's lifetime.
+    static WorkerPool pool(s.par.run_mode == 1 ? std::min(usable_cores(), pair_chunks) : 1);
+    s.pool = &pool;
     if (s.par.run_mode == 1)
         start_simulation(s, texts);
     else

@@ -1,12 +1,16 @@
 // Headless recorder: the start-up and frames of a simulating run without windows, driven by a
 // key script, always writing "film.dat" and "energie.dat" in the run's folder.
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@
 #include "recording_frame.hpp"
 #include "run.hpp"
 #include "suite_version.hpp"
+#include "usable_cores.hpp"
+#include "worker_pool.hpp"
 
 namespace {
 struct Options {
@@ -34,10 +40,10 @@ struct Options {
 constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
 
 constexpr const char* usage_text =
-    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines]\n"
-    "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines]\n"
-    "       filmrec --film NAME [--into DIR] [--progress-lines]\n"
-    "       filmrec --into DIR --recipe FILE [--script FILE] [--progress-lines]\n"
+    "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines] [--threads N]\n"
+    "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
+    "       filmrec --film NAME [--into DIR] [--progress-lines] [--threads N]\n"
+    "       filmrec --into DIR --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
     "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
     "  --frames N        stop after N frames\n"
     "  --script FILE     lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
@@ -50,6 +56,8 @@ constexpr const char* usage_text =
     "                    whole once the recording ran to its end\n"
     "  --progress-lines  the progress as lines \"progress: DONE of TOTAL frames\" on standard\n"
     "                    error, for a program that shows it (on a terminal: a bar)\n"
+    "  --threads N       share the work among N threads (default: every core the recorder may\n"
+    "                    use; at most 24 take part); every count records the same film\n"
     "  --help            this text;  --version  the version\n";
 
 void usage() { std::fputs(usage_text, stderr); }
@@ -67,6 +75,58 @@ bool take_progress_lines(int& argc, char** argv)
     }
     argc = kept;
     return found;
+}
+
+// Takes "--threads N" out of the command line, wherever it stands; false with `error` when N is
+// no count of threads.
+bool take_threads(int& argc, char** argv, int& threads, std::string& error)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        unsigned long long n = 0;
+        if (i + 1 >= argc || !read_whole_number(argv[i + 1], 4096, n) || n == 0) {
+            error = std::string("--threads ") + (i + 1 < argc ? argv[i + 1] : "") +
+                    ": not a whole number of threads from 1 to 4096";
+            return false;
+        }
+        threads = static_cast<int>(n);
+        ++i;
+    }
+    argc = kept;
+    return true;
+}
+
+// A signal that ends the recording (Ctrl-C, SIGTERM, SIGHUP) acts between two steps, never while
+// a frame is written: both records then end with the last whole frame. It is noted here and
+// handed on, at the next step, to what would have taken it (the default, or the scratch
+// folder's cleanup of --film); a signal ignored when the recorder started stays ignored.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction handlers_before[std::size(ending_signals)];
+volatile std::sig_atomic_t ending_signal = 0;
+
+void note_ending_signal(int signal) { ending_signal = signal; }
+
+void take_ending_signals()
+{
+    for (std::size_t k = 0; k < std::size(ending_signals); ++k) {
+        sigaction(ending_signals[k], nullptr, &handlers_before[k]);
+        if (handlers_before[k].sa_handler == SIG_IGN) continue;
+        struct sigaction noted = {};
+        noted.sa_handler = note_ending_signal;
+        sigemptyset(&noted.sa_mask);
+        sigaction(ending_signals[k], &noted, nullptr);
+    }
+}
+
+void act_on_ending_signal()
+{
+    if (ending_signal == 0) return;
+    for (std::size_t k = 0; k < std::size(ending_signals); ++k) sigaction(ending_signals[k], &handlers_before[k], nullptr);
+    std::raise(ending_signal);
 }
 
 // False with `error` naming the option at fault ("" for a call that only needs the usage).
@@ -128,6 +188,7 @@ std::int64_t frame_first_step = 0;
 
 void show_step(const RunState& s)
 {
+    act_on_ending_signal();
     // A clock read every step would cost more than a small crystal's step.
     if ((s.step_count & 4095) == 0)
         bar_shown->show_within_frame(frames_done, s.step_count - frame_first_step, s.par.steps_per_frame);
@@ -141,6 +202,12 @@ int main(int argc, char** argv)
     o.progress_lines = take_progress_lines(argc, argv);
     InstalledFilm installed;
     std::string error;
+    int threads = usable_cores();
+    if (!take_threads(argc, argv, threads, error)) {
+        std::fprintf(stderr, "filmrec: %s\n", error.c_str());
+        usage();
+        return 1;
+    }
     if (asks_for_installed_film(argc, argv)) {
         if (!prepare_installed_film(argc, argv, installed, error)) {
             std::fprintf(stderr, "filmrec: %s\n", error.c_str());
@@ -190,12 +257,16 @@ int main(int argc, char** argv)
         return 1;
     }
     seed_random(s.random, o.seeded ? o.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+    // Started once the run is sure to begin; more threads than chunks of work would only wait.
+    WorkerPool pool(std::min(threads, pair_chunks));
+    s.pool = &pool;
     announce_start(s, texts, recorder_settings);
     start_simulation(s, texts);
     s.paused = 0;
     ProgressBar bar(stderr, expected_frames(s, o), o.progress_lines);
     bar_shown = &bar;
     s.after_step = show_step;
+    take_ending_signals();
     std::size_t next_entry = 0;
     bool failed = false;
     long long done = 0;
@@ -203,6 +274,7 @@ int main(int argc, char** argv)
         frames_done = done;
         frame_first_step = s.step_count;
         const RecordedFrame recorded = record_frame(s, script, next_entry, done);
+        act_on_ending_signal();
         if (recorded == RecordedFrame::quit) break;
         if (recorded == RecordedFrame::failed) {
             failed = true;
@@ -216,6 +288,7 @@ int main(int argc, char** argv)
     }
     bar.finish();
     close_records(s);
+    act_on_ending_signal();
     if (failed) return 1;
     if (!o.recipe.empty() && done != o.frames) {
         std::fprintf(stderr, "filmrec: the recording ended after %lld of the recipe's %lld frames (a step or strain "

@@ -7,7 +7,16 @@
 //   one animation frame's time between two looks at the page's keys, so that pause and Stop act
 //   in the middle of a frame of many steps; and, as the desktop draws each frame once, at most
 //   one frame per frame the page draws: a whole frame waits until the page has the one before.
-importScripts("film_engine.js", "film_engine_api.js");
+// The engine is chosen here, at the worker's start: where the page is cross-origin isolated
+// (served with the isolation headers, by the server or the service worker) the engine with
+// threads, whose workers share its memory, else the engine without; both record the same films.
+const threadedEngine = self.crossOriginIsolated === true;
+const engineScript = threadedEngine ? "film_engine_threads.js" : "film_engine.js";
+importScripts(engineScript, "film_engine_api.js");
+// The threaded engine's workers, ready before the run starts: one less than the cores, at most
+// as many as the pair work's 24 chunks can use (the engine counts the cores alike), and at least
+// one, without which a module with threads never starts (emscripten 3.1).
+const engineWorkers = threadedEngine ? Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 24) - 1) : 0;
 
 const sliceMs = 100;  // how long the recorder runs between two pieces
 const liveBudgetMs = 12;  // the live run's time between two looks at the page's messages
@@ -21,7 +30,8 @@ function takeBytes(FS, path, size) {
 }
 
 async function engineFor(name, files, messages) {
-  const M = await FilmEngine(messages);
+  // Its workers load the engine's script by this name (this worker's own would be taken).
+  const M = await FilmEngine({ ...messages, workers: engineWorkers, mainScriptUrlOrBlob: engineScript });
   const folder = "/films/" + name;
   M.FS.mkdirTree(folder);
   for (const [file, bytes] of Object.entries(files)) M.FS.writeFile(folder + "/" + file, bytes);

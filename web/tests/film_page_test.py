@@ -80,7 +80,9 @@ class FilmPage(unittest.TestCase):
                     # The frame the desktop picture shows, reached with 'n' once it is recorded.
                     wait(driver, f"window.filmPage.framesRecorded > {COMPARED_FRAME}")
                     (dw, dh, desk), native_film = self.desktop[film]
-                    # The film recorded in the browser and streamed to the page is filmrec's.
+                    # The film recorded in the browser and streamed to the page is filmrec's,
+                    # recorded by the threaded engine: scripts/web.sh isolates the page.
+                    self.assertTrue(page(driver, "self.crossOriginIsolated"))
                     self.assertEqual(streamed_film_digest(driver, len(native_film)),
                                      hashlib.sha256(native_film).hexdigest())
                     keys(driver, "n" * COMPARED_FRAME)

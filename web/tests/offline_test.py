@@ -4,7 +4,8 @@
   page says at once that the folder must be served;
 - installed: the manifest is one Chromium can install (its icons there), the service worker
   keeps the suite after one visit, and the launcher, dravik and the film page then open without
-  a network (Chromium's offline emulation, and the server gone).
+  a network (Chromium's offline emulation, and the server gone), the film page cross-origin
+  isolated by the service worker's headers.
 The test writes nothing outside its temporary folders."""
 import json
 import os
@@ -78,7 +79,8 @@ caches.open('md2d-suite').then(c => c.keys()).then(k => done(k.map(r => new URL(
 def check_offline(driver, url, server):
     # One visit: the service worker keeps the suite.
     wanted = ["index.html", "dravik.html", "dravik_model.js", "film.html", "film_engine.wasm",
-              "films/tovik/recipe", "help/dravik/index.html", "manifest.webmanifest"]
+              "film_engine_threads.wasm", "film_engine_threads.worker.js", "films/tovik/recipe",
+              "help/dravik/index.html", "manifest.webmanifest"]
     WebDriverWait(driver, 120, poll_frequency=1).until(
         lambda d: set(wanted) <= set(d.execute_async_script(KEPT)))
     server.close()  # the server is gone, and the network too
@@ -100,6 +102,10 @@ def check_offline(driver, url, server):
         "Promise.all(['film_engine.wasm', 'films/tovik/recipe'].map(f => fetch(f).then(r => r.status)))"
         ".then(done, e => done(String(e)));")
     check(fetched == [200, 200], f"the film page's engine and recipe offline: {fetched}")
+    # With no server, the service worker gives the page the headers of cross-origin isolation,
+    # as it does for a server that sends none: the film page may record with threads.
+    check(driver.execute_script("return self.crossOriginIsolated") is True,
+          "the film page served by the service worker is not cross-origin isolated")
 
 
 class Server:

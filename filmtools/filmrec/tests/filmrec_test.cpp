@@ -244,6 +244,58 @@ TEST(Filmrec, AWriteErrorEndsBothRecordsWithTheLastWholeFrameAndFails)
     }
 }
 
+// A recording of pembly's 752 atoms shared by three threads, ended by SIGINT or by a write error
+// while the workers run: both records end with the same whole frame, as with one thread.
+TEST(Filmrec, ARecordingInterruptedWithThreadsRunningEndsBothRecordsWithTheLastWholeFrame)
+{
+    const int frame_lines = 752 + 2;
+    for (const bool interrupt : {true, false}) {
+        TempDir dir;
+        for (const auto& input : std::filesystem::directory_iterator(std::string(FILMS_DIR) + "/pembly"))
+            if (input.path().extension() == ".dat") dir.write(input.path().filename().string(), TempDir::read_from(input.path().string()));
+        if (interrupt) {
+            const std::string program = FILMREC_PATH;
+            char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dir"),
+                                  const_cast<char*>(dir.path().c_str()), const_cast<char*>("--threads"),
+                                  const_cast<char*>("3"), const_cast<char*>("--seed"), const_cast<char*>("1"), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            // Whatever the test runner ignores, the recorder gets SIGINT as a terminal gives it.
+            posix_spawnattr_t attributes;
+            posix_spawnattr_init(&attributes);
+            sigset_t defaults;
+            sigemptyset(&defaults);
+            sigaddset(&defaults, SIGINT);
+            posix_spawnattr_setsigdefault(&attributes, &defaults);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ), 0);
+            posix_spawnattr_destroy(&attributes);
+            posix_spawn_file_actions_destroy(&actions);
+            for (int tries = 0; tries < 1200 && count_lines(dir.read("energie.dat")) < 3; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_EQ(::kill(pid, SIGINT), 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+        } else {
+            EXPECT_EQ(filmrec(dir, "--threads 3 --frames 100 --seed 1", "trap '' XFSZ; ulimit -f 100; "), 1);
+            EXPECT_NE(dir.read("err.txt").find("film.dat: cannot be written (File too large); the records end here"),
+                      std::string::npos)
+                << dir.read("err.txt");
+        }
+        const std::string film = dir.read("film.dat"), energies = dir.read("energie.dat");
+        const int frames = count_lines(film) / frame_lines;
+        EXPECT_GE(frames, interrupt ? 3 : 1) << interrupt;
+        EXPECT_EQ(count_lines(film), frames * frame_lines) << "whole frames only";
+        EXPECT_EQ(film.back(), '\n');
+        EXPECT_EQ(count_lines(energies), frames) << "one energy line per frame on disk";
+        EXPECT_EQ(energies.back(), '\n');
+    }
+}
+
 // The rotation field (9th of the tail line) of every frame of the film in `dir`.
 std::vector<double> recorded_rotations(const TempDir& dir)
 {

@@ -28,6 +28,8 @@ for build in native node; do
 done
 cp "$native" "$work/native/prefix/bin/filmrec"
 cp "$script" "$work/node/prefix/share/md2d-suite/web/filmrec.js"
+# Its threads run the worker script installed beside it.
+cp "${script%.js}.worker.js" "$work/node/prefix/share/md2d-suite/web/filmrec.worker.js"
 
 # arguments | exit status | the energy log it writes and its lines
 cases=(
