@@ -18,3 +18,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUI
   -DMD2D_SANITIZE=ON -DMD2D_FUZZ=ON >/dev/null
 cmake --build "$root/build-asan" --target fuzz_targets
 ctest --test-dir "$root/build-asan" -L fuzz --output-on-failure -j2
+
+# The Debian packages (debian/), built from this tree in a scratch folder without their tests
+# (run above), linted, installed into a scratch root and started from there.
+bash "$root/packaging/tests/debian_package_test.sh" "$root"

@@ -70,7 +70,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return false;
+        if (i + 1 >= argc) {
+            error = arg.rfind("--", 0) == 0 ? arg + ": a value must follow" : "\"" + arg + "\" is not an option";
+            return false;
+        }
         const char* value = argv[++i];
         unsigned long long n = 0;
         if (arg == "--dir")
@@ -91,8 +94,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
                 o.seeded = true;
                 o.seed = static_cast<std::uint32_t>(n);
             }
-        } else
+        } else {
+            error = "unknown option \"" + arg + "\"";
             return false;
+        }
     }
     if (!o.recipe.empty() && (o.seeded || o.frames >= 0)) {
         error = "--recipe gives the seed and the frames: it goes without --seed and --frames";

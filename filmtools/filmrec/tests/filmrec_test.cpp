@@ -340,10 +340,10 @@ TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
 namespace fs = std::filesystem;
 
 // An installed suite inside `dir`: the recorder in prefix/bin and the film "marlo" (the test
-// crystal, with `recipe` and a script) in prefix/lib/md2d-suite/films. Returns the prefix.
+// crystal, with `recipe` and a script) in prefix/share/md2d-suite/films. Returns the prefix.
 std::string install_marlo(const TempDir& dir, const std::string& recipe)
 {
-    const fs::path prefix = fs::path(dir.path()) / "prefix", film = prefix / "lib/md2d-suite/films/marlo";
+    const fs::path prefix = fs::path(dir.path()) / "prefix", film = prefix / "share/md2d-suite/films/marlo";
     fs::create_directories(prefix / "bin");
     fs::create_directories(film);
     fs::copy_file(FILMREC_PATH, prefix / "bin/filmrec");
@@ -351,8 +351,8 @@ std::string install_marlo(const TempDir& dir, const std::string& recipe)
     for (const char* name : {"parameter.dat", "nullage.dat", "lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat",
                              "lager.dat"})
         fs::rename(fs::path(dir.path()) / name, film / name);
-    dir.write("prefix/lib/md2d-suite/films/marlo/recipe", recipe);
-    dir.write("prefix/lib/md2d-suite/films/marlo/script.txt", "0 c\n");
+    dir.write("prefix/share/md2d-suite/films/marlo/recipe", recipe);
+    dir.write("prefix/share/md2d-suite/films/marlo/script.txt", "0 c\n");
     return prefix.string();
 }
 
@@ -376,7 +376,7 @@ TEST(FilmrecFilm, FindsTheUsersFolderByTheXdgRuleOrAsksForOne)
 {
     TempDir dir;
     const std::string prefix = install_marlo(dir, "seed 5\nframes 7\n");
-    const std::string installed = prefix + "/lib/md2d-suite/films/marlo";
+    const std::string installed = prefix + "/share/md2d-suite/films/marlo";
     const struct {
         std::string environment;
         int status;
