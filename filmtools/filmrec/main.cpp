@@ -50,6 +50,9 @@ constexpr const char* usage_text =
 
 void usage() { std::fputs(usage_text, stderr); }
 
+// Whether `arg` is one of the options the usage explains (each on a line "  --NAME ...").
+bool in_usage(const std::string& arg) { return std::strstr(usage_text, ("  " + arg + " ").c_str()) != nullptr; }
+
 // Takes --progress-lines out of the command line, wherever it stands.
 bool take_progress_lines(int& argc, char** argv)
 {
@@ -70,8 +73,12 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (!in_usage(arg)) {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
         if (i + 1 >= argc) {
-            error = arg.rfind("--", 0) == 0 ? arg + ": a value must follow" : "\"" + arg + "\" is not an option";
+            error = arg + " needs a value";
             return false;
         }
         const char* value = argv[++i];
@@ -95,7 +102,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
                 o.seed = static_cast<std::uint32_t>(n);
             }
         } else {
-            error = "unknown option \"" + arg + "\"";
+            error = arg + " goes only with --film NAME";
             return false;
         }
     }

@@ -117,6 +117,28 @@ TEST(Filmrec, RefusesBadInputAndKeepsTheOldRecords)
     EXPECT_NE(dir.read("err.txt").find("usage: filmrec"), std::string::npos);
 }
 
+TEST(Filmrec, NamesWhatItDoesNotUnderstandOnTheCommandLine)
+{
+    TempDir dir;
+    write_inputs(dir);
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {"--bogus", "filmrec: unknown option \"--bogus\"\n"},
+        {"--frames 3 --bogus 1", "filmrec: unknown option \"--bogus\"\n"},
+        {"extra", "filmrec: unknown option \"extra\"\n"},
+        {"--frames 3 --seed", "filmrec: --seed needs a value\n"},
+        {"--frames 3 --into mine", "filmrec: --into goes only with --film NAME\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filmrec(dir, c.arguments), 1) << c.arguments;
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.message) << c.arguments;
+        EXPECT_NE(err.find("usage: filmrec"), std::string::npos) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/film.dat")) << c.arguments;
+    }
+}
+
 TEST(Filmrec, TwoAtomsAtTheDistanceOfLeastEnergyStayAtRest)
 {
     // Two 'g' atoms alone, 2^(1/6) sigma apart, no speed, no gravity, no load, nothing held, no
