@@ -40,6 +40,10 @@ int main(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(ReportMissingDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // The window class its desktop entry names, whatever the program file is called, and the
+    // entry itself for desktops that ask the program for it (Wayland's app id).
+    QApplication::setApplicationName(QStringLiteral(LAUNCHER_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LAUNCHER_APP_ID));
     app.setWindowIcon(ProgramIcon());
     UseFilmFolders(QStringLiteral(INSTALLED_FILM_FOLDER));
     TForm1 Form1;

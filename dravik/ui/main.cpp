@@ -44,7 +44,9 @@ int main(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(SayNoDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
-    QApplication::setApplicationName(QStringLiteral("Dravik"));
+    // Its window class, which its desktop entry names, and the entry itself (Wayland's app id).
+    QApplication::setApplicationName(QStringLiteral(DRAVIK_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(DRAVIK_APP_ID));
     dravik::TFrmExpPib form(logRequested);
     form.show();
     return app.exec();

@@ -115,12 +115,12 @@ void idle()
     glutPostRedisplay();
 }
 
-void register_window(int window, void (*display)(), void (*reshape)(int, int))
+void register_window(const char* name, int window, void (*display)(), void (*reshape)(int, int))
 {
     glutSetWindow(window);
     init_window_gl();
     sync_swaps_to_refresh();
-    mark_window_owner();
+    mark_window_owner(name);
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(on_key_press);
@@ -160,11 +160,11 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     else
         setup_playback(s, texts);
 
-    register_window(program.view.anim_window, display_animation, reshape_animation);
+    register_window(name, program.view.anim_window, display_animation, reshape_animation);
     glutIdleFunc(idle);
-    register_window(program.view.ekin_window, display_ekin_plot, reshape_energy_plot);
-    register_window(program.view.epot_window, display_epot_plot, reshape_energy_plot);
-    if (build.with_load_window) register_window(program.view.load_window, display_load_plot, reshape_load_plot);
+    register_window(name, program.view.ekin_window, display_ekin_plot, reshape_energy_plot);
+    register_window(name, program.view.epot_window, display_epot_plot, reshape_energy_plot);
+    if (build.with_load_window) register_window(name, program.view.load_window, display_load_plot, reshape_load_plot);
     glutMainLoop();
 
     close_records(s);

@@ -44,7 +44,8 @@ constexpr const char* usage_text =
     "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
     "       filmrec --film NAME [--into DIR] [--progress-lines] [--threads N]\n"
     "       filmrec --into DIR --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
-    "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR (default: .)\n"
+    "  records a film without windows: \"film.dat\" and \"energie.dat\" in DIR\n"
+    "  --dir DIR         the film folder with the inputs, where the records go (default: .)\n"
     "  --frames N        stop after N frames\n"
     "  --script FILE     lines \"FRAME KEYS\": the keys go in before frame FRAME (from 0)\n"
     "  --seed N          a fixed seed for the start velocities\n"
@@ -61,6 +62,9 @@ constexpr const char* usage_text =
     "  --help            this text;  --version  the version\n";
 
 void usage() { std::fputs(usage_text, stderr); }
+
+// Whether `arg` is one of the options the usage explains (each on a line "  --NAME ...").
+bool in_usage(const std::string& arg) { return std::strstr(usage_text, ("  " + arg + " ").c_str()) != nullptr; }
 
 // Takes --progress-lines out of the command line, wherever it stands.
 bool take_progress_lines(int& argc, char** argv)
@@ -134,7 +138,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return false;
+        if (!in_usage(arg)) {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = arg + " needs a value";
+            return false;
+        }
         const char* value = argv[++i];
         unsigned long long n = 0;
         if (arg == "--dir")
@@ -157,8 +168,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
                 o.seeded = true;
                 o.seed = static_cast<std::uint32_t>(n);
             }
-        } else
+        } else {
+            error = arg + " goes only with --film NAME";
             return false;
+        }
     }
     if (!o.recipe.empty() && (o.seeded || o.frames >= 0)) {
         error = "--recipe gives the seed and the frames: it goes without --seed and --frames";

@@ -19,6 +19,11 @@ inline constexpr const char* video_usage =
     "usage: filmvideo [--build NAME] [--charts] [--fps N] [--every K] [--from F] [--to F] DIR OUT\n"
     "  renders the film in DIR (frames F with from <= F < to, every K-th) as the build's windows show it;\n"
     "  OUT: NAME.mp4, NAME.webm, NAME.gif, or a folder (no extension, or ending in /) of numbered PNG frames\n"
+    "  --build NAME  draw as build NAME does (quenby, tovik, marlo, sadrel, pembly: window\n"
+    "                layout, chart scales); default: the name of the film's folder\n"
+    "  --charts      put the energy charts (and quenby's load chart) beside the picture\n"
+    "  --fps N       frames per second of the video, 1 to 240 (default 25)\n"
+    "  --every K     every K-th film frame (default 1);  --from F, --to F  the frames (default: all)\n"
     "  --help  this text;  --version  the version\n"
     "exit status: 0 written; 1 not written; 3 written from the whole frames of a film that ends early\n"
     "  (a cut or damaged frame, named)\n";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the suite (without the recorded films) into a scratch prefix, records a prepared film
-# again into a user folder with filmrec --film, records a tiny film
+# Installs the suite and the films' data (without the recorded films) into a scratch prefix,
+# records a prepared film again into a user folder with filmrec --film, records a tiny film
 # with the installed recorder, starts the installed launcher by its desktop entry's command from
 # an unrelated folder and presses Play in the box "Film tovik": the film's window must appear
 # and its build must run in the installed film folder.
@@ -14,22 +14,25 @@ scratch=$(mktemp -d)
 pids=()
 cleanup() {
   # Builds started by this test run from its own scratch prefix; a repeated click may have started more than one.
-  pids+=($(pgrep -f -x "$scratch/prefix/lib/md2d-suite/films/tovik/tovik" || true))
+  pids+=($(pgrep -f -x "$scratch/prefix/share/md2d-suite/films/tovik/tovik" || true))
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" --component suite >"$scratch/install.log"
-films=$prefix/lib/md2d-suite/films
+for component in suite film-data; do
+  cmake --install "$build" --prefix "$prefix" --component "$component" >>"$scratch/install.log"
+done
+films=$prefix/share/md2d-suite/films
 
-# The installed layout: programs, one folder per film with its build and data, desktop files.
-for program in md2d-launcher dravik filmrec filmexport; do
+# The installed layout: programs, one folder per film with its data and a link to its build,
+# desktop files.
+for program in md2d-launcher dravik filmrec filmcheck filmexport filmvideo; do
   [[ -x "$prefix/bin/$program" ]] || { echo "missing program bin/$program" >&2; exit 1; }
 done
 for d in quenby tovik marlo sadrel pembly; do
-  [[ -x "$films/$d/$d" && -f "$films/$d/parameter.dat" && -f "$films/$d/nullage.dat" ]] ||
+  [[ -x "$films/$d/$d" && -L "$films/$d/$d" && -f "$films/$d/parameter.dat" && -f "$films/$d/nullage.dat" ]] ||
     { echo "film folder $d is incomplete: $(ls "$films/$d")" >&2; exit 1; }
 done
 [[ -f "$films/copyright.txt" ]] || { echo "copyright.txt is missing" >&2; exit 1; }

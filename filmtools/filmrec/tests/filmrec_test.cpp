@@ -118,6 +118,28 @@ TEST(Filmrec, RefusesBadInputAndKeepsTheOldRecords)
     EXPECT_NE(dir.read("err.txt").find("usage: filmrec"), std::string::npos);
 }
 
+TEST(Filmrec, NamesWhatItDoesNotUnderstandOnTheCommandLine)
+{
+    TempDir dir;
+    write_inputs(dir);
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {"--bogus", "filmrec: unknown option \"--bogus\"\n"},
+        {"--frames 3 --bogus 1", "filmrec: unknown option \"--bogus\"\n"},
+        {"extra", "filmrec: unknown option \"extra\"\n"},
+        {"--frames 3 --seed", "filmrec: --seed needs a value\n"},
+        {"--frames 3 --into mine", "filmrec: --into goes only with --film NAME\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filmrec(dir, c.arguments), 1) << c.arguments;
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.message) << c.arguments;
+        EXPECT_NE(err.find("usage: filmrec"), std::string::npos) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/film.dat")) << c.arguments;
+    }
+}
+
 TEST(Filmrec, TwoAtomsAtTheDistanceOfLeastEnergyStayAtRest)
 {
     // Two 'g' atoms alone, 2^(1/6) sigma apart, no speed, no gravity, no load, nothing held, no
@@ -489,10 +511,10 @@ TEST(Filmrec, ALongFrameShowsHowFarItHasCome)
 }
 
 // An installed suite inside `dir`: the recorder in prefix/bin and the film "marlo" (the test
-// crystal, with `recipe` and a script) in prefix/lib/md2d-suite/films. Returns the prefix.
+// crystal, with `recipe` and a script) in prefix/share/md2d-suite/films. Returns the prefix.
 std::string install_marlo(const TempDir& dir, const std::string& recipe)
 {
-    const fs::path prefix = fs::path(dir.path()) / "prefix", film = prefix / "lib/md2d-suite/films/marlo";
+    const fs::path prefix = fs::path(dir.path()) / "prefix", film = prefix / "share/md2d-suite/films/marlo";
     fs::create_directories(prefix / "bin");
     fs::create_directories(film);
     fs::copy_file(FILMREC_PATH, prefix / "bin/filmrec");
@@ -500,8 +522,8 @@ std::string install_marlo(const TempDir& dir, const std::string& recipe)
     for (const char* name : {"parameter.dat", "nullage.dat", "lastrand.dat", "dehnrand.dat", "fixrand.dat", "subsys.dat",
                              "lager.dat"})
         fs::rename(fs::path(dir.path()) / name, film / name);
-    dir.write("prefix/lib/md2d-suite/films/marlo/recipe", recipe);
-    dir.write("prefix/lib/md2d-suite/films/marlo/script.txt", "0 c\n");
+    dir.write("prefix/share/md2d-suite/films/marlo/recipe", recipe);
+    dir.write("prefix/share/md2d-suite/films/marlo/script.txt", "0 c\n");
     return prefix.string();
 }
 
@@ -525,7 +547,7 @@ TEST(FilmrecFilm, FindsTheUsersFolderByTheXdgRuleOrAsksForOne)
 {
     TempDir dir;
     const std::string prefix = install_marlo(dir, "seed 5\nframes 7\n");
-    const std::string installed = prefix + "/lib/md2d-suite/films/marlo";
+    const std::string installed = prefix + "/share/md2d-suite/films/marlo";
     const struct {
         std::string environment;
         int status;

@@ -12,13 +12,13 @@ status=0
 fail() { echo "FAIL $*"; status=1; }
 
 # An installed suite for each: the native program in bin/, the Node one in share/md2d-suite/web/,
-# one prepared film in lib/md2d-suite/films/.
+# one prepared film in share/md2d-suite/films/.
 for build in native node; do
   prefix=$work/$build/prefix
-  mkdir -p "$prefix/bin" "$prefix/share/md2d-suite/web" "$prefix/lib/md2d-suite/films/marlo" "$work/$build/run"
-  cp "$sample"/*.dat "$prefix/lib/md2d-suite/films/marlo/"
-  printf 'seed 4294967295\nframes 5\n' >"$prefix/lib/md2d-suite/films/marlo/recipe"
-  printf '0 c\n3 K\n' >"$prefix/lib/md2d-suite/films/marlo/script.txt"
+  mkdir -p "$prefix/bin" "$prefix/share/md2d-suite/web" "$prefix/share/md2d-suite/films/marlo" "$work/$build/run"
+  cp "$sample"/*.dat "$prefix/share/md2d-suite/films/marlo/"
+  printf 'seed 4294967295\nframes 5\n' >"$prefix/share/md2d-suite/films/marlo/recipe"
+  printf '0 c\n3 K\n' >"$prefix/share/md2d-suite/films/marlo/script.txt"
   cp "$sample"/*.dat "$work/$build/run/"
   # Ten steps a frame and a step limit of 30: the run ends after three frames.
   sed -i 's/^20$/10/; s/^0 1$/1 1/' "$work/$build/run/parameter.dat"
