@@ -1,0 +1,116 @@
+// The playback of the film in the page's engine: film frames at the chosen pace, as far as the
+// recording has come; seeks, Restart and the frame a link asks for.
+import { page, framesPerSecond, keepTime } from "./film_state.js";
+import { say } from "./film_messages.js";
+import { invalidate, onAnimationFrame } from "./film_draw.js";
+import { layOut } from "./film_windows.js";
+import { framesNeeded, showRecording } from "./film_recording.js";
+
+const mostFramesPerDraw = 8;  // a late animation frame catches up by at most this many film frames
+
+export function frameReady() {
+  return page.recordingDone || page.api.framesRead() < page.framesRecorded;
+}
+
+// One played frame, as the animation loop plays it (the tests play through it too).
+function playFrame() {
+  const started = performance.now();
+  page.api.step();
+  keepTime(page.work.step, performance.now() - started);
+}
+page.playFrame = playFrame;
+
+// Plays on at the chosen pace. A playback that starts, or that had to wait for the recorder,
+// first waits until the recording is far enough ahead for it to play to the end.
+function playOn(now) {
+  const api = page.api;
+  if (api.paused()) {
+    page.credit = 0;
+    page.smooth = false;
+    return false;
+  }
+  const elapsed = page.lastTime ? Math.min(now - page.lastTime, 250) : 1000 / framesPerSecond;
+  page.lastTime = now;
+  if (!page.smooth) {
+    const wasHolding = page.holding;
+    page.holding = !page.recordingDone && page.framesRecorded < framesNeeded();
+    page.smooth = !page.holding;
+    if (page.holding !== wasHolding) showRecording();
+    if (page.holding) return true;
+  }
+  page.credit = Math.min(page.credit + elapsed * framesPerSecond * page.speed / 1000, mostFramesPerDraw);
+  while (page.credit >= 1 && !api.paused()) {
+    if (!frameReady()) {
+      page.waited += 1;  // the recorder is behind: the film waits for it
+      page.smooth = false;
+      break;
+    }
+    page.credit -= 1;
+    playFrame();
+    page.firstPlayedAt ??= performance.now();  // for the benchmark
+    page.dirty = true;
+  }
+  return true;
+}
+
+onAnimationFrame((now) => {
+  if (page.live || !page.opened) {
+    page.lastTime = 0;
+    return false;
+  }
+  if (page.pendingSeek !== undefined) {
+    page.api.seek(page.pendingSeek);
+    page.pendingSeek = undefined;
+    page.dirty = true;
+  }
+  const again = playOn(now);
+  if (!again) page.lastTime = 0;
+  return again;
+});
+
+export function seek(frame) {
+  if (page.live || !page.opened) return;
+  say("engine", "");
+  page.pendingSeek = Math.max(0, Math.min(frame, page.framesRecorded - 1));
+  invalidate();
+}
+
+export function restartPlayback() {
+  if (!page.opened) return;
+  say("engine", "");
+  page.api.seek(0);
+  if (page.api.paused()) page.api.key("w".charCodeAt(0));
+  invalidate();
+}
+
+// The frame a link asked for, once it is recorded (the film's last, when it has fewer).
+function goToStartFrame() {
+  if (page.startFrame === null || !page.opened) return;
+  if (page.startFrame >= page.framesRecorded && !page.recordingDone) return;
+  page.api.seek(Math.min(page.startFrame, page.framesRecorded - 1));
+  page.startFrame = null;
+}
+
+export function openPlayback() {
+  const api = page.api;
+  page.opened = api.open(page.folder, page.name, 0, 0) === 1;
+  if (!page.opened) {
+    say("open", api.message());
+    return;
+  }
+  page.reader = new FilmReader(page.engine, api, api.hasLoad() ? 3 : 2);
+  if (!page.live) {
+    page.geometry = filmGeometry(page.engine, api);
+    layOut();
+  }
+  goToStartFrame();
+  invalidate();
+}
+
+// More of the film recorded: the playback reads on, or opens at the first frame.
+export function filmGrew() {
+  if (page.opened) page.api.moreWritten();
+  else if (page.framesRecorded > 0) openPlayback();
+  goToStartFrame();
+  invalidate();
+}
