@@ -3,6 +3,8 @@
 // this module holds their buttons, fills the cells it computed under the atoms, and keeps the
 // buttons' pressed state and the legend under the picture up to date.
 import { css } from "./film_view.js";
+import { page, $ } from "./film_state.js";
+import { onAnimationFrame } from "./film_draw.js";
 
 // [group, key, words], as the other controls (film_controls.js).
 export const pictureControls = [
@@ -79,4 +81,15 @@ export function showPictureState(state, legend, colours) {
     }
   }
   legend.hidden = legend.childNodes.length === 0;
+}
+
+// The legend and the buttons follow every redraw.
+export function watchPicture() {
+  const colours = (v) => {
+    const p = page.api.variantColour(v) >> 3;
+    return Array.from(page.engine.HEAPF64.subarray(p, p + 3));
+  };
+  onAnimationFrame(null, () => {
+    if (page.shown?.pictureState && page.api) showPictureState(page.shown.pictureState, $("picture-legend"), colours);
+  });
 }
