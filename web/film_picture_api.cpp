@@ -48,9 +48,9 @@ EMSCRIPTEN_KEEPALIVE const double* film_picture_state()
     return state_out.data();
 }
 
-// The cells as the Animation window fills them, in its pixels for a window of the build's size:
-// [0] the count, then per cell its four corners (x, y, drawn smaller about the cell's middle as
-// the window draws them) and its colour (r, g, b). Empty while the cells are off.
+// The cells as the Animation window fills them (cell_fill_corners), in its pixels for a window of
+// the build's size: [0] the count, then per cell its four corners (x, y) and its colour (r, g, b).
+// No cells while they are off.
 EMSCRIPTEN_KEEPALIVE const double* film_cells()
 {
     cells_out.clear();
@@ -65,12 +65,12 @@ EMSCRIPTEN_KEEPALIVE const double* film_cells()
         x[i] = p.x;
         y[i] = p.y;
     }
-    constexpr double inset = 0.7;  // as animation_window.cpp draws them
     for (int k = 0; k < m.n_cells; ++k) {
         const Cell& c = m.cells[k];
-        const double mx = (x[c[0]] + x[c[1]] + x[c[2]] + x[c[3]]) / 4, my = (y[c[0]] + y[c[1]] + y[c[2]] + y[c[3]]) / 4;
-        for (int corner : c) {
-            const WindowPoint p = animation_window_point(s, w, h, mx + inset * (x[corner] - mx), my + inset * (y[corner] - my));
+        double corners[8];
+        cell_fill_corners(x, y, c, corners);
+        for (int v = 0; v < 4; ++v) {
+            const WindowPoint p = animation_window_point(s, w, h, corners[2 * v], corners[2 * v + 1]);
             cells_out.insert(cells_out.end(), {p.x, p.y});
         }
         const Rgb fill = variant_colour(cell_variant(cell_shear_angle(x, y, c)));

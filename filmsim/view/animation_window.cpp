@@ -151,18 +151,17 @@ void draw_caption_line(int line, const CaptionPiece* pieces, int n)
     glPopMatrix();
 }
 
-// Every cell filled by the variant of its shear, drawn smaller than the cell about its middle so
-// that the atoms at its corners stay on black.
+// Every cell filled by the variant of its shear.
 void draw_cells(const MeanPicture& m, const double* x, const double* y, double cx, double cy)
 {
-    constexpr double inset = 0.7;
     glBegin(GL_QUADS);
     for (int k = 0; k < m.n_cells; ++k) {
         const Cell& c = m.cells[k];
         const Rgb fill = variant_colour(cell_variant(cell_shear_angle(x, y, c)));
         glColor3f(fill.r, fill.g, fill.b);
-        const double mx = (x[c[0]] + x[c[1]] + x[c[2]] + x[c[3]]) / 4, my = (y[c[0]] + y[c[1]] + y[c[2]] + y[c[3]]) / 4;
-        for (int corner : c) glVertex2d(mx + inset * (x[corner] - mx) - cx, my + inset * (y[corner] - my) - cy);
+        double corners[8];
+        cell_fill_corners(x, y, c, corners);
+        for (int v = 0; v < 4; ++v) glVertex2d(corners[2 * v] - cx, corners[2 * v + 1] - cy);
     }
     glEnd();
 }

@@ -49,6 +49,17 @@ void follow_run(MeanPicture& m, const RunState& s)
     add_frame(m, s);
 }
 
+void cell_fill_corners(const double* x, const double* y, const Cell& cell, double* corners)
+{
+    constexpr double inset = 0.7;
+    const double mx = (x[cell[0]] + x[cell[1]] + x[cell[2]] + x[cell[3]]) / 4;
+    const double my = (y[cell[0]] + y[cell[1]] + y[cell[2]] + y[cell[3]]) / 4;
+    for (int k = 0; k < 4; ++k) {
+        corners[2 * k] = mx + inset * (x[cell[k]] - mx);
+        corners[2 * k + 1] = my + inset * (y[cell[k]] - my);
+    }
+}
+
 int frames_in_mean(const MeanPicture& m, int frames) { return frames < m.held ? frames : m.held; }
 
 namespace {

@@ -36,6 +36,10 @@ void follow_run(MeanPicture& m, const RunState& s);
 // Takes the run's positions into the ring as one more frame.
 void add_frame(MeanPicture& m, const RunState& s);
 
+// Where a cell's fill has its corners: the cell drawn smaller about its middle, so that the atoms
+// at its corners stay on black. Corners in the order of the cell, as x0, y0, ..., x3, y3.
+void cell_fill_corners(const double* x, const double* y, const Cell& cell, double* corners);
+
 // The mean positions over the last `frames` frames held (fewer at the start), summed from the
 // oldest to the newest, so that the same frames give the same mean however they came.
 const double* mean_x(MeanPicture& m, int frames);
