@@ -17,11 +17,11 @@ constexpr int caption_line = 17, caption_height = 3 * caption_line + 8;
 }  // namespace
 
 FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool charts, const PictureOptions& picture,
-                         MeanPicture& mean, bool caption_band)
+                         MeanPicture* mean, bool caption_band)
     : build_(build)
 {
     view_.picture = picture;
-    view_.mean = &mean;
+    view_.mean = mean;
     const int aw = animation_width(s), ah = animation_height(s);
     panels_[n_panels_++] = {Content::animation, 0, 0, aw, ah};
     width_ = aw;

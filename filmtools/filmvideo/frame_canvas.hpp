@@ -15,11 +15,11 @@ inline constexpr int frame_pixel_bytes = 4;
 // windows in a column beside it, each drawn by the builds' own drawing code at the size of
 // its window and read back from the GL back buffer; with a caption band, a black band under
 // them for a chapter's caption. `picture` says what is drawn over the specified picture, from
-// the frames in `mean`.
+// the frames in `mean` (none without it).
 class FrameCanvas {
 public:
-    FrameCanvas(const RunState& s, const BuildSettings& build, bool charts, const PictureOptions& picture,
-                MeanPicture& mean, bool caption_band);
+    FrameCanvas(const RunState& s, const BuildSettings& build, bool charts, const PictureOptions& picture = {},
+                MeanPicture* mean = nullptr, bool caption_band = false);
     ~FrameCanvas();
     FrameCanvas(const FrameCanvas&) = delete;
     FrameCanvas& operator=(const FrameCanvas&) = delete;

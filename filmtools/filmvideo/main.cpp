@@ -112,7 +112,7 @@ int main(int argc, char** argv)
 
     // The display outlives the canvas, whose GL state is torn down on it.
     PrivateDisplay display;
-    FrameCanvas canvas(s, *build, o.charts, o.picture, mean_picture, !o.chapters.empty());
+    FrameCanvas canvas(s, *build, o.charts, o.picture, &mean_picture, !o.chapters.empty());
     if (canvas.width() < 1 || canvas.height() < 1)
         return fail(o.dir + "/nullage.dat: its box has no extent, so the Animation window has no pixels");
     if (!display.start(canvas.width(), canvas.height(), error) || !canvas.open(display, error)) return fail(error);
