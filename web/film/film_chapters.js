@@ -21,17 +21,12 @@ export function chapterAt(chapters, frame) {
   return at;
 }
 
-// The marks in `box`: a tick per chapter over the timeline at its place among `frames` frames
-// (those recorded so far; a chapter beyond them waits), and a button with its title that calls
-// jump(frame), the buttons in a row a finger can hit.
-export function showChapterMarks(box, chapters, frames, jump) {
-  const ticks = document.createElement("div");
-  ticks.className = "chapter-ticks";
-  ticks.setAttribute("aria-hidden", "true");
-  const titles = document.createElement("div");
-  titles.className = "chapter-titles";
-  titles.setAttribute("role", "group");
-  titles.setAttribute("aria-label", "Chapters");
+// The marks: a tick per chapter in `ticks` (over the timeline) at its place among `frames` frames
+// (those recorded so far; a chapter beyond them waits), and in `titles` a button with its title
+// that calls jump(frame).
+export function showChapterMarks(ticks, titles, chapters, frames, jump) {
+  ticks.replaceChildren();
+  titles.replaceChildren();
   for (const c of chapters) {
     const waits = c.frame > frames - 1;
     const tick = document.createElement("span");
@@ -47,39 +42,59 @@ export function showChapterMarks(box, chapters, frames, jump) {
     b.addEventListener("click", () => jump(c.frame));
     titles.append(b);
   }
-  box.replaceChildren(titles, ticks);
-  box.hidden = chapters.length === 0;
 }
 
-// The caption of the chapter the frame lies in, in `line`; the mark of that chapter is marked
-// as the current one.
-export function showChapter(line, box, chapters, frame) {
+// The caption of the chapter the frame lies in, in `line`; the button of that chapter in `titles`
+// is marked as the current one.
+export function showChapter(line, titles, chapters, frame) {
   const c = chapterAt(chapters, frame);
   const text = c ? `Chapter: ${c.caption}` : "";
   if (line.textContent !== text) line.textContent = text;
   line.hidden = !c;
-  for (const b of box.querySelectorAll("button")) {
+  for (const b of titles.querySelectorAll("button")) {
     if (c && Number(b.dataset.frame) === c.frame) b.setAttribute("aria-current", "step");
     else b.removeAttribute("aria-current");
   }
 }
 
-// A played film's chapters from its recipe, once it opens; the marks follow the timeline as the
-// recording grows, the caption the frame shown. A live run has none.
+// A played film's chapters from its recipe, once it opens: a group of the control panel with
+// their titles and the current one's caption (above the windows, so that they take no room from
+// the picture), and ticks over the timeline that follow it as the recording grows. A live run
+// has none.
 export function watchChapters() {
-  let chapters = null, placedFor = -1;
+  let chapters = null, placedFor = -1, group = null;
   onAnimationFrame(null, () => {
-    const box = $("chapter-marks"), line = $("chapter");
-    if (page.live || !page.opened || !page.shown) {
-      box.hidden = line.hidden = true;
+    const ticks = $("chapter-ticks");
+    const shown = !page.live && page.opened && page.shown;
+    if (group) group.hidden = !shown;
+    ticks.hidden = !shown;
+    if (!shown) {
       placedFor = -1;
       return;
     }
     chapters ??= parseChapters(page.api.chapters());
+    if (!chapters.length) {
+      ticks.hidden = true;
+      return;
+    }
+    if (!group) {
+      group = document.createElement("fieldset");
+      group.className = "group";
+      group.id = "group-chapters";
+      const legend = document.createElement("legend");
+      legend.textContent = "Chapters";
+      const titles = document.createElement("span");
+      titles.className = "chapter-titles";
+      const line = document.createElement("p");
+      line.id = "chapter";
+      group.append(legend, titles, line);
+      $("controls").append(group);
+    }
+    const titles = group.querySelector(".chapter-titles");
     if (placedFor !== page.framesRecorded) {
       placedFor = page.framesRecorded;
-      showChapterMarks(box, chapters, page.framesRecorded, seek);
+      showChapterMarks(ticks, titles, chapters, page.framesRecorded, seek);
     }
-    showChapter(line, box, chapters, page.shown.status[0]);
+    showChapter($("chapter"), titles, chapters, page.shown.status[0]);
   });
 }
