@@ -176,8 +176,9 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         error = file_name + ": needs a line \"seed N\" and a line \"frames N\"";
         return false;
     }
+    // As the windows: a user may record fewer frames than the prepared film's chapters reach.
     for (const Chapter& c : r.chapters)
-        if (c.frame >= r.frames) {
+        if (use == RecipeUse::checks && c.frame >= r.frames) {
             error = file_name + ": chapter \"" + c.title + "\" starts at frame " + std::to_string(c.frame) +
                     ", after the last of the " + std::to_string(r.frames) + " frames";
             return false;

@@ -50,8 +50,8 @@ struct Chapter {
 // The file "recipe" of a film folder: how to record the film ("seed N", "frames N"), the
 // windows its figures read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
 // from 0, LAST excluded), the checks of those figures, and its chapters ("chapter FRAME TITLE:
-// what to watch", in the order of their frames, each within the frames). Blank lines and lines starting with
-// '#' are skipped. Every program that records a film from its recipe reads it here (filmrec,
+// what to watch", in the order of their frames; for the checks each within the frames). Blank
+// lines and lines starting with '#' are skipped. Every program that records a film from its recipe reads it here (filmrec,
 // the film page; the launcher through filmrec).
 struct Recipe {
     std::uint32_t seed = 0;

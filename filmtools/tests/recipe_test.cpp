@@ -85,6 +85,9 @@ TEST(Recipe, ReadsChaptersInTheOrderOfTheirFrames)
             << c.line;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    // A recording of fewer frames than the chapters reach, as of fewer than the windows.
+    EXPECT_TRUE(parse_recipe("recipe", "seed 1\nframes 40\nchapter 600 End: nothing\n", r, error, RecipeUse::recording))
+        << error;
 }
 
 TEST(Recipe, RefusesWhatItCannotUse)
