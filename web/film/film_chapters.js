@@ -57,10 +57,10 @@ export function showChapter(line, titles, chapters, frame) {
   }
 }
 
-// A played film's chapters from its recipe, once it opens: a group of the control panel with
-// their titles and the current one's caption (above the windows, so that they take no room from
-// the picture), and ticks over the timeline that follow it as the recording grows. A live run
-// has none.
+// A played film's chapters from its recipe, once it opens: a group under the windows with their
+// titles and the current one's caption (there they take no room from the windows, which fill the
+// screen), and ticks over the timeline that follow it as the recording grows. A live run has
+// none.
 export function watchChapters() {
   let chapters = null, placedFor = -1, group = null;
   onAnimationFrame(null, () => {
@@ -88,7 +88,7 @@ export function watchChapters() {
       const line = document.createElement("p");
       line.id = "chapter";
       group.append(legend, titles, line);
-      $("controls").append(group);
+      $("lower").prepend(group);
     }
     const titles = group.querySelector(".chapter-titles");
     if (placedFor !== page.framesRecorded) {
