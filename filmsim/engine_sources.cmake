@@ -16,4 +16,5 @@ set(engine_sources
   temporary_files.cpp
   keys.cpp
   run.cpp
+  cell_shear.cpp
 )

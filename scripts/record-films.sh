@@ -13,10 +13,6 @@ mkdir -p "$films"
 work=""
 trap 'if [[ -n "$work" ]]; then rm -rf "$work"; fi' EXIT
 
-recipe_value() { # FILE KEY: the number after KEY in the recipe
-  awk -v key="$2" '$1 == key && NF == 2 && $2 ~ /^[0-9]+$/ { print $2; found = 1; exit } END { exit !found }' "$1"
-}
-
 needs_recording() { # D
   local film="$films/$1/film.dat"
   [[ ! -f "$film" || "$recorder" -nt "$film" ]] && return 0
@@ -24,25 +20,17 @@ needs_recording() { # D
 }
 
 record() { # D
-  local d=$1 source="$root/films/$1" seed frames
-  if ! seed=$(recipe_value "$source/recipe" seed) || ! frames=$(recipe_value "$source/recipe" frames); then
-    echo "record-films: $source/recipe: needs a line \"seed N\" and a line \"frames N\"" >&2
-    return 1
-  fi
+  local d=$1 source="$root/films/$1"
   # Called as a condition, so errexit is off here: every step checks for itself.
   work=$(mktemp -d "$films/.recording-$d.XXXXXX") || return 1
   cp "$source"/*.dat "$work"/ || return 1
-  echo "Recording $d: $frames frames, seed $seed"
+  echo "Recording $d from its recipe"
   local start=$SECONDS
-  if ! "$recorder" --dir "$work" --seed "$seed" --frames "$frames" --script "$source/script.txt" >"$work/console.txt"; then
+  # The recorder reads the seed and the frames from the recipe, and fails when the recording
+  # ends before the recipe's last frame (step or strain limit).
+  if ! "$recorder" --dir "$work" --recipe "$source/recipe" --script "$source/script.txt" >"$work/console.txt"; then
     echo "record-films: recording $d failed; the film in place stays:" >&2
     tail -n 5 "$work/console.txt" >&2
-    return 1
-  fi
-  local recorded
-  recorded=$(wc -l <"$work/energie.dat")
-  if [[ "$recorded" -ne "$frames" ]]; then
-    echo "record-films: $d stopped after $recorded of $frames frames (step or strain limit); the film in place stays" >&2
     return 1
   fi
   mkdir -p "$films/$d" && mv -f "$work/energie.dat" "$films/$d/energie.dat" && mv -f "$work/film.dat" "$films/$d/film.dat" ||

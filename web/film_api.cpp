@@ -17,6 +17,7 @@
 #include "build_table.hpp"
 #include "colour.hpp"
 #include "film_export.hpp"
+#include "film_picture.hpp"
 #include "integrator.hpp"
 #include "keys.hpp"
 #include "observables.hpp"
@@ -82,6 +83,7 @@ WorkerPool& workers()
 
 void end_run()
 {
+    picture_close();
     if (session.run) close_records(*session.run);
     delete session.run;
     session.run = nullptr;
@@ -113,6 +115,22 @@ void read_noted(Read read)
     const RecordPlace place = recording_place(s);
     read();
     note_frame(place);
+    follow_run(page_picture().mean, s);
+}
+
+// The mean picture of a seek to frame `shown`, as playing to it builds it: the frames before it
+// (of those read so far, up to the ring's length) read again at their marks. The frame shown and
+// any after the marks go in as they are read.
+void refill_mean_picture(RunState& s, std::size_t shown)
+{
+    MeanPicture& m = page_picture().mean;
+    clear_frames(m);
+    for (std::size_t k = shown > max_mean_frames ? shown - max_mean_frames : 0; k < shown; ++k) {
+        seek_recording(s, session.marks[k].place);
+        s.film.started = k > 0;
+        if (read_film_frame(s) != RecordRead::taken) break;
+        add_frame(m, s);
+    }
 }
 
 bool start_recording(const std::string& name, RunState& s, const InputTexts& texts)
@@ -155,6 +173,8 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
     if (!load_inputs(s, texts, error, use)) return refuse(name, error);
     if (mode != playback) s.pool = &workers();
     if (mode == recording) return start_recording(name, s, texts) ? 1 : 0;
+    // The cells are found in the reference positions, before a film frame or the start moves them.
+    picture_open(s);
     s.par.run_mode = mode == live ? 1 : 0;
     // A live run in the page keeps no records: the page has nowhere to keep them.
     if (mode == live) s.par.write_records = 0;
@@ -164,6 +184,7 @@ EMSCRIPTEN_KEEPALIVE int film_open(const char* folder, const char* name, int mod
         seed_random(s.random, seed);
         start_simulation(s, texts);
         session.whole_means = s.means;
+        follow_run(page_picture().mean, s);
     } else {
         session.length_atom_x[0] = s.atoms.x[s.elong_atom_a];
         session.length_atom_x[1] = s.atoms.x[s.elong_atom_b];
@@ -212,6 +233,7 @@ EMSCRIPTEN_KEEPALIVE int film_advance(double budget_ms)
         if (!frame_in_progress(s)) {
             ++session.frames_done;
             session.whole_means = s.means;
+            follow_run(page_picture().mean, s);
             return o == FrameOutcome::end ? 3 : 2;
         }
         if (emscripten_get_now() >= until) return 1;
@@ -254,6 +276,8 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     s.atoms.x[s.elong_atom_a] = session.length_atom_x[0];
     s.atoms.x[s.elong_atom_b] = session.length_atom_x[1];
     setup_playback(s, InputTexts{});
+    refill_mean_picture(s, rebuilt);
+    if (rebuilt == 0) follow_run(page_picture().mean, s);
     // The frames between from their marks, as the playback stores them.
     for (std::size_t k = 1; k < rebuilt; ++k) {
         const FrameMark& m = session.marks[k];
@@ -399,12 +423,15 @@ EMSCRIPTEN_KEEPALIVE double film_recording(int what)
 EMSCRIPTEN_KEEPALIVE int film_key(int key)
 {
     if (!session.run) return 0;
+    // The picture's own keys change only what is drawn.
+    if (picture_key(page_picture().options, static_cast<unsigned char>(key))) return 0;
     KeyOutcome outcome = KeyOutcome::go_on;
     const auto press = [&] { outcome = on_key(*session.run, static_cast<unsigned char>(key)); };
     if (session.mode == playback && key == 'n')
         read_noted(press);
     else
         press();
+    follow_run(page_picture().mean, *session.run);
     return outcome == KeyOutcome::quit ? 1 : 0;
 }
 
@@ -442,11 +469,11 @@ EMSCRIPTEN_KEEPALIVE const double* film_picture()
     reset_view_compensation(s);
     for (int k : {0, 1, 2, 3, 0}) {
         const int a = s.cell_atoms[k];
-        const WindowPoint p = compensated_position(s, a);
+        const WindowPoint p = picture_position(s, a);
         point(p.x, p.y);
     }
     for (int i = 0; i < s.nt; ++i) {
-        const WindowPoint p = compensated_position(s, i);
+        const WindowPoint p = picture_position(s, i);
         point(p.x, p.y);
         const Rgb c = atom_colour(s, i);
         o.insert(o.end(), {c.r, c.g, c.b});

@@ -2,7 +2,8 @@
 pembly, the largest): the interval between animation frames (median, 95th percentile), the
 films' frames read per second, and where a frame's time goes (the engine's step, reading the
 picture and charts, drawing), first while the recording worker still runs beside the page,
-then after it has finished. Run by hand with the system's Python:
+then after it has finished, and then with the mean picture and the cells by shear on (keys m and
+l), side by side in the same run. Run by hand with the system's Python:
   WEB_DIR=build/web /usr/bin/python3 bench/web/film_page_frames.py [FILM [FRAMES]]
 WINDOW=WIDTHxHEIGHT sets the browser's window (1280x800 by default)."""
 import os
@@ -68,4 +69,17 @@ with served_web() as url, chromium(width, height) as driver:
     ActionChains(driver).send_keys("w").perform()
     wait(driver, "window.filmPage.labels[0] !== 'Pause'", 30)
     measure(driver, count, "recording done  ")
+    # From the first frame, alternately plain and with the mean picture and the cells on (keys m
+    # and l), twice, so that the machine's load hits both alike.
+    ActionChains(driver).send_keys("w").perform()
+    wait(driver, "window.filmPage.api.paused()", 30)
+    for _ in range(2):
+        for what in ["plain           ", "mean and cells  "]:
+            driver.execute_script("window.filmPage.api.seek(0); window.filmPage.redraw()")
+            ActionChains(driver).send_keys("w").perform()
+            wait(driver, "window.filmPage.labels[0] !== 'Pause'", 30)
+            measure(driver, count, what)
+            ActionChains(driver).send_keys("w").perform()
+            wait(driver, "window.filmPage.api.paused()", 30)
+            ActionChains(driver).send_keys("ml").perform()
     print(f"canvas pixels per window pixel {state(driver, 'window.filmPage.pixelScale') or 1:.3f}")

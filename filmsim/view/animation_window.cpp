@@ -85,10 +85,9 @@ int wrap_text(const char* text, void* font, int room, TextLine* lines, int most)
     }
     return count;
 }
+}  // namespace
 
-// A message in the Animation window, in pixels of the window, so that it reads the same in any
-// build: at the top of an empty window, or in a black band along the bottom of the picture.
-void draw_message(const char* text, void* font, int line_height, bool band)
+void draw_message(const char* text, void* font, int line_height, bool band, Rgb colour)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -108,7 +107,7 @@ void draw_message(const char* text, void* font, int line_height, bool band)
         glColor3f(0, 0, 0);
         glRecti(0, 0, width, top);
     }
-    glColor3f(1, 0.4f, 0.4f);
+    glColor3f(colour.r, colour.g, colour.b);
     for (int k = 0; k < n; ++k) {
         // The baseline sits a quarter of a line above the line's bottom, room for descenders.
         glRasterPos2i(margin, top - (k + 1) * line_height + line_height / 4);
@@ -118,6 +117,81 @@ void draw_message(const char* text, void* font, int line_height, bool band)
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+namespace {
+// Texts of the picture options along the bottom of the window, in pixels, line 0 the lowest:
+// pieces of one line side by side, each in its own colour.
+struct CaptionPiece {
+    const char* text;
+    Rgb colour;
+};
+
+void draw_caption_line(int line, const CaptionPiece* pieces, int n)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    int x = 4;
+    for (int k = 0; k < n; ++k) {
+        glColor3f(pieces[k].colour.r, pieces[k].colour.g, pieces[k].colour.b);
+        glRasterPos2i(x, 4 + 15 * line);
+        draw_text(GLUT_BITMAP_HELVETICA_12, pieces[k].text);
+        x += glutBitmapLength(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(pieces[k].text));
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Every cell filled by the variant of its shear.
+void draw_cells(const MeanPicture& m, const double* x, const double* y, double cx, double cy)
+{
+    glBegin(GL_QUADS);
+    for (int k = 0; k < m.n_cells; ++k) {
+        const Cell& c = m.cells[k];
+        const Rgb fill = variant_colour(cell_variant(cell_shear_angle(x, y, c)));
+        glColor3f(fill.r, fill.g, fill.b);
+        double corners[8];
+        cell_fill_corners(x, y, c, corners);
+        for (int v = 0; v < 4; ++v) glVertex2d(corners[2 * v] - cx, corners[2 * v + 1] - cy);
+    }
+    glEnd();
+}
+
+void draw_picture_captions(const ViewState& view)
+{
+    const Rgb white{1, 1, 1}, grey{0.6f, 0.6f, 0.6f};
+    int line = 0;
+    if (view.picture.cells && view.mean) {
+        if (view.mean->n_cells > 0) {
+            const CaptionPiece legend[] = {{"Cells (l): ", white},
+                                           {"above +8 deg  ", variant_colour(CellVariant::plus)},
+                                           {"square  ", grey},
+                                           {"below -8 deg", variant_colour(CellVariant::minus)}};
+            draw_caption_line(line++, legend, 4);
+        } else {
+            const CaptionPiece none[] = {{"Cells (l): not a square lattice", white}};
+            draw_caption_line(line++, none, 1);
+        }
+    }
+    if (view.picture.mean && view.mean) {
+        char text[96];
+        const int n = frames_in_mean(*view.mean, view.picture.mean_frames);
+        if (n < view.picture.mean_frames)
+            std::snprintf(text, sizeof text, "Mean of the %i frames so far, of %i (m, M)", n, view.picture.mean_frames);
+        else
+            std::snprintf(text, sizeof text, "Mean of the last %i frames (m, M)", n);
+        const CaptionPiece mean[] = {{text, white}};
+        draw_caption_line(line++, mean, 1);
+    }
 }
 }  // namespace
 
@@ -159,22 +233,29 @@ void draw_animation(RunState& s, ViewState& view)
     glPopMatrix();
 
     reset_view_compensation(s);
-    glRotated(-s.step.rotation * 180 / 3.14159, 0, 0, 1);
-    const double cx = s.step.com_x, cy = s.step.com_y;
+    // The mean picture's positions were taken as the window places them: it is not turned again.
+    MeanPicture* m = view.mean;
+    const bool mean = view.picture.mean && m && m->held > 0;
+    const double* x = mean ? mean_x(*m, view.picture.mean_frames) : s.atoms.x;
+    const double* y = mean ? mean_y(*m, view.picture.mean_frames) : s.atoms.y;
+    const double cx = mean ? 0 : s.step.com_x, cy = mean ? 0 : s.step.com_y;
+    if (!mean) glRotated(-s.step.rotation * 180 / 3.14159, 0, 0, 1);
+    if (view.picture.cells && m && m->n_cells > 0) draw_cells(*m, x, y, cx, cy);
     for (int i = 0; i < s.nt; ++i) {
         glPushMatrix();
         const Rgb c = atom_colour(s, i);
         glColor3f(c.r, c.g, c.b);
         glPointSize(6);
         glBegin(GL_POINTS);
-        glVertex2d(s.atoms.x[i] - cx, s.atoms.y[i] - cy);
+        glVertex2d(x[i] - cx, y[i] - cy);
         glEnd();
         glPopMatrix();
     }
     glColor3f(1, 1, 0);
     glBegin(GL_LINE_STRIP);
-    for (int k : {0, 1, 2, 3, 0}) glVertex2d(s.atoms.x[s.cell_atoms[k]] - cx, s.atoms.y[s.cell_atoms[k]] - cy);
+    for (int k : {0, 1, 2, 3, 0}) glVertex2d(x[s.cell_atoms[k]] - cx, y[s.cell_atoms[k]] - cy);
     glEnd();
+    draw_picture_captions(view);
     // Why the run paused by itself (a film that ends early, values no longer finite) and what to
     // do, under the picture of where it stopped.
     if (s.notice[0] != '\0') draw_message(s.notice, GLUT_BITMAP_HELVETICA_12, 15, true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "build_settings.hpp"
+#include "colour.hpp"
 #include "run_state.hpp"
 #include "view_geometry.hpp"
 #include "view_state.hpp"
@@ -16,3 +17,7 @@ void reshape_animation_view(const RunState& s, int width, int height);
 void draw_animation(RunState& s, ViewState& view);
 
 void draw_text(void* font, const char* text);
+
+// A text in pixels of the current viewport, wrapped at whole words, so that it reads the same in
+// any build: at its top, or in a black band along its bottom. Red for what went wrong.
+void draw_message(const char* text, void* font, int line_height, bool band, Rgb colour = {1, 0.4f, 0.4f});

@@ -24,6 +24,16 @@ Rgb atom_colour(const RunState& s, int i)
     return c;
 }
 
+Rgb variant_colour(CellVariant v)
+{
+    switch (v) {
+    case CellVariant::plus: return {0.0f, 0.447f, 0.698f};
+    case CellVariant::minus: return {0.902f, 0.624f, 0.0f};
+    case CellVariant::square: break;
+    }
+    return {0.2f, 0.2f, 0.2f};
+}
+
 TemperatureState temperature_state(const RunState& s)
 {
     TemperatureState t;

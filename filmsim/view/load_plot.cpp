@@ -14,7 +14,7 @@ void reshape_load_plot(int width, int height)
     glTranslatef(0, 0, -12);
 }
 
-void draw_load_plot(const RunState& s)
+void draw_load_plot(const RunState& s, bool smoothed)
 {
     const Histories& h = s.hist;
     glClear(GL_COLOR_BUFFER_BIT);
@@ -42,4 +42,11 @@ void draw_load_plot(const RunState& s)
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < h.curve_pos; ++i) glVertex2d(load_chart_x(s, i), load_chart_y(h, i));
     glEnd();
+    if (!smoothed) return;
+    glColor3f(1, 1, 1);
+    glLineWidth(2);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < h.curve_pos; ++i) glVertex2d(smoothed_load_chart_x(s, i), load_chart_y(h, i));
+    glEnd();
+    glLineWidth(1);
 }

@@ -8,6 +8,7 @@ void reshape_energy_plot(int width, int height);
 void draw_ekin_plot(const RunState& s, const BuildSettings& build);
 void draw_epot_plot(const RunState& s, const BuildSettings& build);
 
-// Load against strain on a fixed grid (loading build only).
+// Load against strain on a fixed grid (loading build only); `smoothed` draws the running mean of
+// the strain over the raw points, in white.
 void reshape_load_plot(int width, int height);
-void draw_load_plot(const RunState& s);
+void draw_load_plot(const RunState& s, bool smoothed = false);

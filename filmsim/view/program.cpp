@@ -13,6 +13,7 @@
 
 #include "animation_window.hpp"
 #include "keys.hpp"
+#include "mean_picture.hpp"
 #include "plot_windows.hpp"
 #include "run.hpp"
 #include "swap_interval.hpp"
@@ -25,6 +26,7 @@ namespace {
 struct Program {
     RunState run;
     ViewState view;
+    MeanPicture mean;
     const BuildSettings* build;
 };
 Program program;
@@ -59,7 +61,7 @@ void display_epot_plot()
 
 void display_load_plot()
 {
-    draw_load_plot(program.run);
+    draw_load_plot(program.run, program.view.picture.smoothed_load);
     finish_frame();
 }
 
@@ -72,10 +74,16 @@ int n_held_keys = 0;
 void take_key(unsigned char key)
 {
     if (on_key(program.run, key) == KeyOutcome::quit) std::exit(0);
+    follow_run(program.mean, program.run);
 }
 
 void on_key_press(unsigned char key, int, int)
 {
+    // The picture's own keys change only what is drawn, so they act at once.
+    if (picture_key(program.view.picture, key)) {
+        glutPostRedisplay();
+        return;
+    }
     if (frame_in_progress(program.run) && !ends_program(key)) {
         if (n_held_keys < most_held_keys) held_keys[n_held_keys++] = key;
     } else {
@@ -108,6 +116,7 @@ void idle()
     // The windows stay for the user, who ends the program with 'q' or a closed window.
     case FrameOutcome::failed: break;
     }
+    follow_run(program.mean, program.run);
     if (!frame_in_progress(program.run)) {
         for (int k = 0; k < n_held_keys; ++k) take_key(held_keys[k]);
         n_held_keys = 0;
@@ -147,6 +156,9 @@ int run_program(int argc, char** argv, const BuildSettings& build)
     // simulation's emptied) only once the windows exist: a start refused, or one that finds no
     // display, leaves every record on disk as it was.
     if (!load_inputs(s, texts, error) || !check_records(s, error)) return refuse(name, error);
+    // The cells are found in the reference positions, before a film frame or the start replaces them.
+    start_mean_picture(program.mean, s);
+    program.view.mean = &program.mean;
     announce_start(s, texts, build);
     create_windows(&argc, argv, s, build, program.view);
     if (!open_records(s, error)) return refuse(name, error);
@@ -159,12 +171,15 @@ int run_program(int argc, char** argv, const BuildSettings& build)
         start_simulation(s, texts);
     else
         setup_playback(s, texts);
+    follow_run(program.mean, s);
 
     register_window(name, program.view.anim_window, display_animation, reshape_animation);
     glutIdleFunc(idle);
     register_window(name, program.view.ekin_window, display_ekin_plot, reshape_energy_plot);
     register_window(name, program.view.epot_window, display_epot_plot, reshape_energy_plot);
     if (build.with_load_window) register_window(name, program.view.load_window, display_load_plot, reshape_load_plot);
+    // The picture's keys, last of the start-up lines, where the user reads them.
+    announce_picture_keys();
     glutMainLoop();
 
     close_records(s);

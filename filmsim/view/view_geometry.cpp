@@ -26,6 +26,14 @@ double load_chart_x(const RunState& s, int i) { return s.hist.elong_hist[i] / s.
 
 double load_chart_y(const Histories& h, int i) { return h.load_scale * h.load_hist[i]; }
 
+double smoothed_load_chart_x(const RunState& s, int i)
+{
+    const int first = i + 1 > smoothed_load_frames ? i + 1 - smoothed_load_frames : 0;
+    double sum = 0;
+    for (int k = first; k <= i; ++k) sum += load_chart_x(s, k);
+    return sum / (i + 1 - first);
+}
+
 WindowPoint animation_window_point(const RunState& s, int width, int height, double x, double y)
 {
     // glFrustum(xmin, xmax, ymin, ymax, 12, 20) seen from z = 14: the picture's plane is scaled

@@ -18,6 +18,11 @@ double epot_chart_y(const Histories& h, int i, const BuildSettings& build);
 // Load chart: 32 plot units per unit strain, the load scaled by the chart's scale.
 double load_chart_x(const RunState& s, int i);
 double load_chart_y(const Histories& h, int i);
+// The load chart's smoothed curve: the running mean of the strain points up to point i over the
+// last smoothed_load_frames points (fewer at the start), so that a loop's shape reads through the
+// flicker of a small body.
+inline constexpr int smoothed_load_frames = 30;
+double smoothed_load_chart_x(const RunState& s, int i);
 
 struct WindowPoint {
     double x, y;  // pixels from the window's top left corner

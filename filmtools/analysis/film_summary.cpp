@@ -47,7 +47,7 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
             }
         }
         cell_angles(frame, cells, angles);
-        s.end_shares = variant_shares(angles, variant_threshold_deg);
+        s.end_shares = variant_shares(angles);
         for (std::size_t k = 0; k < s.windows.size(); ++k) {
             WindowFigures& w = s.windows[k];
             if (w.window.kind == CheckWindow::Kind::angles && f >= w.window.frames.first && f < w.window.frames.last) {
@@ -83,11 +83,11 @@ bool summarize_film(const std::string& dir, const std::vector<CheckWindow>& wind
         w.shares.plus /= n;
         w.shares.minus /= n;
         for (double& sum : window_angle_sums[k]) sum /= n;
-        w.mean_cell_shares = variant_shares(window_angle_sums[k], variant_threshold_deg);
+        w.mean_cell_shares = variant_shares(window_angle_sums[k]);
     }
     if (s.frames > 0) {
         cell_angles(frame, blocks, angles);
-        s.end_block_shares = variant_shares(angles, variant_threshold_deg);
+        s.end_block_shares = variant_shares(angles);
     }
     out = std::move(s);
     return true;

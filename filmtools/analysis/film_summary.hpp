@@ -5,8 +5,6 @@
 #include "measures.hpp"
 #include "recipe.hpp"
 
-// Cells beyond this shear angle count as one of the two variants.
-inline constexpr double variant_threshold_deg = 8.0;
 // An atom with no other atom this close has left the body.
 inline constexpr double neighbour_radius = 1.5;
 

@@ -87,11 +87,11 @@ bool window_strain(const std::vector<EnergyLine>& log, FrameRange range, double 
     return true;
 }
 
-VariantShares variant_shares(const std::vector<double>& angles, double threshold)
+VariantShares variant_shares(const std::vector<double>& angles)
 {
     if (angles.empty()) return {0, 0};
-    const auto plus = std::count_if(angles.begin(), angles.end(), [&](double a) { return a > threshold; });
-    const auto minus = std::count_if(angles.begin(), angles.end(), [&](double a) { return a < -threshold; });
+    const auto plus = std::count_if(angles.begin(), angles.end(), [](double a) { return cell_variant(a) == CellVariant::plus; });
+    const auto minus = std::count_if(angles.begin(), angles.end(), [](double a) { return cell_variant(a) == CellVariant::minus; });
     const double n = static_cast<double>(angles.size());
     return {plus / n, minus / n};
 }

@@ -29,12 +29,12 @@ struct StrainFigures {
 bool window_strain(const std::vector<EnergyLine>& log, FrameRange range, double nl, StrainFigures& out,
                    std::string& error);
 
-// Shares of the cells in the two shear variants: angle above +threshold, below -threshold.
+// Shares of the cells in the two shear variants (cell_variant).
 struct VariantShares {
     double plus, minus;
 };
 
-VariantShares variant_shares(const std::vector<double>& angles, double threshold);
+VariantShares variant_shares(const std::vector<double>& angles);
 
 // An atom with no other atom within `radius`, or -1 when every atom has a neighbour.
 int isolated_atom(const std::vector<double>& x, const std::vector<double>& y, double radius);

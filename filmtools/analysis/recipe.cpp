@@ -66,7 +66,45 @@ std::string parse_check(const std::vector<std::string>& w, const std::vector<Che
     }
     return "";
 }
+// A line "chapter FRAME TITLE: what to watch" after the chapters read so far; an empty result
+// when it is sound. The text is shown as it stands, in a window and burnt into a video: printable
+// ASCII only, so that every one of them shows it alike.
+std::string parse_chapter(const std::string& line, const std::vector<Chapter>& before, Chapter& out)
+{
+    constexpr const char* form = "a chapter is \"chapter FRAME TITLE: what to watch\"";
+    std::istringstream in(line);
+    std::string word, number;
+    in >> word >> number;
+    unsigned long long frame = 0;
+    if (!read_whole_number(number, max_frames, frame))
+        return std::string(form) + ", with FRAME a whole number";
+    std::string text;
+    std::getline(in, text);
+    const std::size_t start = text.find_first_not_of(" \t");
+    text = start == std::string::npos ? "" : text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || text.find_first_not_of(" \t", colon + 1) == std::string::npos)
+        return std::string(form) + ": a title, a colon and what to watch";
+    for (char ch : text)
+        if (ch < ' ' || ch > '~') return "a chapter's text is printable ASCII (no tab, no accent)";
+    if (text.size() > 200) return "a chapter's text is at most 200 characters";
+    if (!before.empty() && static_cast<long long>(frame) <= before.back().frame)
+        return "chapter at frame " + number + " comes after the chapter at frame " +
+               std::to_string(before.back().frame) + ": chapters go in the order of their frames";
+    out.frame = static_cast<long long>(frame);
+    out.title = text.substr(0, text.find_last_not_of(" \t", colon - 1) + 1);
+    out.caption = text;
+    return "";
+}
 }  // namespace
+
+const Chapter* chapter_at(const Recipe& r, long long frame)
+{
+    const Chapter* at = nullptr;
+    for (const Chapter& c : r.chapters)
+        if (c.frame <= frame) at = &c;
+    return at;
+}
 
 bool read_whole_number(const std::string& text, unsigned long long max, unsigned long long& out)
 {
@@ -117,6 +155,13 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
             }
             const auto kind = w[0] == "angles" ? CheckWindow::Kind::angles : CheckWindow::Kind::loop;
             r.windows.push_back({kind, w[1], {a, b}});
+        } else if (w[0] == "chapter") {
+            Chapter c;
+            if (const std::string problem = parse_chapter(line, r.chapters, c); !problem.empty()) {
+                error = where + problem;
+                return false;
+            }
+            r.chapters.push_back(std::move(c));
         } else if (w[0] == "check") {
             FigureCheck c{};
             if (const std::string problem = parse_check(w, r.windows, c); !problem.empty()) {
@@ -125,7 +170,7 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
             }
             r.checks.push_back(std::move(c));
         } else {
-            error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\", \"loop NAME FIRST LAST\" or \"check KIND WINDOW... LIMIT\"";
+            error = where + "expected \"seed N\", \"frames N\", \"angles NAME FIRST LAST\", \"loop NAME FIRST LAST\", \"check KIND WINDOW... LIMIT\" or \"chapter FRAME TITLE: what to watch\"";
             return false;
         }
     }
@@ -133,6 +178,13 @@ bool parse_recipe(const std::string& file_name, const std::string& text, Recipe&
         error = file_name + ": needs a line \"seed N\" and a line \"frames N\"";
         return false;
     }
+    // As the windows: a user may record fewer frames than the prepared film's chapters reach.
+    for (const Chapter& c : r.chapters)
+        if (use == RecipeUse::checks && c.frame >= r.frames) {
+            error = file_name + ": chapter \"" + c.title + "\" starts at frame " + std::to_string(c.frame) +
+                    ", after the last of the " + std::to_string(r.frames) + " frames";
+            return false;
+        }
     for (const CheckWindow& w : r.windows)
         if (use == RecipeUse::checks && w.frames.last > r.frames) {
             error = file_name + ": window " + escaped(w.name) + " ends after the last of the " + std::to_string(r.frames) +

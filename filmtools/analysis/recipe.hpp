@@ -40,17 +40,30 @@ struct FigureCheck {
     double limit;
 };
 
+// A stretch of the film a viewer is told about, from its first frame on: "TITLE: what to watch".
+struct Chapter {
+    long long frame;
+    std::string title;    // before the first colon
+    std::string caption;  // the whole text, title and what to watch
+};
+
 // The file "recipe" of a film folder: how to record the film ("seed N", "frames N"), the
 // windows its figures read ("angles NAME FIRST LAST", "loop NAME FIRST LAST", frames counted
-// from 0, LAST excluded) and the checks of those figures. Blank lines and lines starting with
-// '#' are skipped. Every program that records a film from its recipe reads it here (filmrec,
+// from 0, LAST excluded), the checks of those figures, and its chapters ("chapter FRAME TITLE:
+// what to watch", in the order of their frames; for the checks each within the frames). Blank
+// lines and lines starting with '#' are skipped. Every program that records a film from its recipe reads it here (filmrec,
 // the film page; the launcher through filmrec).
 struct Recipe {
     std::uint32_t seed = 0;
     long long frames = 0;
     std::vector<CheckWindow> windows;
     std::vector<FigureCheck> checks;
+    std::vector<Chapter> chapters;
 };
+
+// The chapter a frame lies in: the last whose first frame is at or before it; null before the
+// first.
+const Chapter* chapter_at(const Recipe& r, long long frame);
 
 // Who reads it: the film's checks, for which every window must lie within the frames; or a
 // recorder, which takes the seed and the frames and leaves the windows to the checks (a user

@@ -12,7 +12,7 @@
 #include "records.hpp"
 #include "run.hpp"
 
-bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error)
+bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error, MeanPicture* mean)
 {
     if (chdir(dir.c_str()) != 0) {
         error = dir + ": cannot enter the folder (" + std::strerror(errno) + ")";
@@ -23,6 +23,7 @@ bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, 
         error = dir + "/" + error;
         return false;
     }
+    if (mean) start_mean_picture(*mean, s);
     // Whatever the run mode of "parameter.dat", a video plays the recorded film back.
     s.par.run_mode = 0;
     derive_units(s);

@@ -2,12 +2,15 @@
 #include <string>
 
 #include "build_settings.hpp"
+#include "mean_picture.hpp"
 #include "run_state.hpp"
 
 // A recorded film opened for playback exactly as a build opens it (same readers, histories and
 // chart references), without the console lines. Enters `dir`, because the engine reads fixed
 // file names in the working directory. After it the first frame is in the run state, paused.
-bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error);
+// With `mean`, the cells of the mean picture are found in the reference lattice on the way.
+bool open_film(const std::string& dir, const BuildSettings& build, RunState& s, std::string& error,
+               MeanPicture* mean = nullptr);
 
 // Whole frames in "film.dat" by its line count, for the progress bar and the frame range.
 long count_film_frames(const RunState& s);

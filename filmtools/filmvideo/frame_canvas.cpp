@@ -12,10 +12,16 @@
 namespace {
 // The charts' windows are this size in every build.
 constexpr int chart_width = 400, chart_height = 220;
+// Three lines of the caption's font.
+constexpr int caption_line = 17, caption_height = 3 * caption_line + 8;
 }  // namespace
 
-FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool charts) : build_(build)
+FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool charts, const PictureOptions& picture,
+                         MeanPicture* mean, bool caption_band)
+    : build_(build)
 {
+    view_.picture = picture;
+    view_.mean = mean;
     const int aw = animation_width(s), ah = animation_height(s);
     panels_[n_panels_++] = {Content::animation, 0, 0, aw, ah};
     width_ = aw;
@@ -30,7 +36,11 @@ FrameCanvas::FrameCanvas(const RunState& s, const BuildSettings& build, bool cha
         width_ = aw + chart_width;
         height_ = std::max(ah, y);
     }
-    rows_.resize(static_cast<std::size_t>(std::max(aw, chart_width)) * std::max(ah, chart_height) * frame_pixel_bytes);
+    if (caption_band) {
+        panels_[n_panels_++] = {Content::caption, 0, height_, width_, caption_height};
+        height_ += caption_height;
+    }
+    rows_.resize(static_cast<std::size_t>(width_) * std::max(height_, chart_height) * frame_pixel_bytes);
 }
 
 // GLUT is let go while its display still runs; at process exit it would find the server gone.
@@ -71,7 +81,7 @@ bool FrameCanvas::open(PrivateDisplay& display, std::string& error)
     return true;
 }
 
-void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& pixels)
+void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& pixels, const char* caption)
 {
     // Only the parts that no panel covers keep these zeros: black, as the window's surroundings.
     pixels.resize(static_cast<std::size_t>(width_) * height_ * frame_pixel_bytes);
@@ -99,7 +109,13 @@ void FrameCanvas::render(RunState& s, std::vector<std::uint8_t>& pixels)
         case Content::load:
             glClearColor(0.4f, 0.4f, 0.4f, 0);
             reshape_load_plot(p.width, p.height);
-            draw_load_plot(s);
+            draw_load_plot(s, view_.picture.smoothed_load);
+            break;
+        case Content::caption:
+            glClearColor(0, 0, 0, 0);
+            glViewport(0, 0, p.width, p.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            draw_message(caption, GLUT_BITMAP_HELVETICA_12, caption_line, false, {1, 1, 1});
             break;
         }
         read_panel(p, pixels);

@@ -15,7 +15,9 @@
 #include "film_playback.hpp"
 #include "frame_canvas.hpp"
 #include "private_display.hpp"
+#include "mean_picture.hpp"
 #include "progress.hpp"
+#include "recipe.hpp"
 #include "run.hpp"
 #include "suite_version.hpp"
 #include "video_options.hpp"
@@ -65,6 +67,7 @@ long frames_wanted(const VideoOptions& o, long film_frames)
 OutputTarget target;
 Encoder encoder;
 RunState state;
+MeanPicture mean_picture;
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,8 +92,14 @@ int main(int argc, char** argv)
         return fail("--build " + o.build + ": no such build (quenby, tovik, marlo, sadrel, pembly)");
     }
 
+    Recipe recipe;
+    if (!o.chapters.empty()) {
+        if (!read_recipe(absolute(o.chapters), recipe, error, RecipeUse::recording)) return fail(error);
+        if (recipe.chapters.empty()) return fail(o.chapters + ": has no line \"chapter FRAME TITLE: what to watch\"");
+    }
     RunState& s = state;
-    if (!open_film(o.dir, *build, s, error)) return fail(error);
+    if (!open_film(o.dir, *build, s, error, &mean_picture)) return fail(error);
+    follow_run(mean_picture, s);
     const long film_frames = count_film_frames(s);
     const long total = frames_wanted(o, film_frames);
     if (total == 0)
@@ -103,7 +112,7 @@ int main(int argc, char** argv)
 
     // The display outlives the canvas, whose GL state is torn down on it.
     PrivateDisplay display;
-    FrameCanvas canvas(s, *build, o.charts);
+    FrameCanvas canvas(s, *build, o.charts, o.picture, &mean_picture, !o.chapters.empty());
     if (canvas.width() < 1 || canvas.height() < 1)
         return fail(o.dir + "/nullage.dat: its box has no extent, so the Animation window has no pixels");
     if (!display.start(canvas.width(), canvas.height(), error) || !canvas.open(display, error)) return fail(error);
@@ -112,20 +121,23 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> frame;
     ProgressBar bar(stderr, total);
     long written = 0;
-    auto emit = [&]() {
-        canvas.render(s, frame);
+    auto emit = [&](long f) {
+        const Chapter* chapter = chapter_at(recipe, f);
+        canvas.render(s, frame, chapter ? chapter->caption.c_str() : "");
         if (!encoder.write(frame.data(), frame.size(), error)) return false;
         bar.show(++written);
         return true;
     };
     auto wanted = [&o](long f) { return f >= o.from && (f - o.from) % o.every == 0; };
     // The first frame is shown as a build shows it on start: paused. Every later one as it plays.
-    bool ok = !wanted(0) || emit();
+    bool ok = !wanted(0) || emit(0);
     s.paused = 0;
     for (long f = 1; ok && written < total && !stop_requested; ++f) {
         idle_step(s);
         if (s.paused) break;
-        if (wanted(f)) ok = emit();
+        // Every frame goes into the mean, also those the video leaves out.
+        follow_run(mean_picture, s);
+        if (wanted(f)) ok = emit(f);
     }
     bar.finish();
     int status = 0;

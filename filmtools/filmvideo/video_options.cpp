@@ -21,8 +21,8 @@ bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& er
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--charts") {
-            o.charts = true;
+        if (arg == "--charts" || arg == "--cells" || arg == "--smoothed-load") {
+            (arg == "--charts" ? o.charts : arg == "--cells" ? o.picture.cells : o.picture.smoothed_load) = true;
             continue;
         }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
@@ -35,6 +35,12 @@ bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& er
             bool ok = true;
             if (arg == "--build")
                 o.build = value;
+            else if (arg == "--chapters")
+                o.chapters = value;
+            else if (arg == "--mean" && (ok = parse_count(value, 1, n) && n <= max_mean_frames)) {
+                o.picture.mean = true;
+                o.picture.mean_frames = static_cast<int>(n);
+            }
             else if (arg == "--fps" && (ok = parse_count(value, 1, n) && n <= 240))
                 o.fps = static_cast<int>(n);
             else if (arg == "--every" && (ok = parse_count(value, 1, n)))
@@ -48,7 +54,11 @@ bool parse_video_options(int argc, char** argv, VideoOptions& o, std::string& er
                 return false;
             }
             if (!ok) {
-                error = arg + " " + value + ": not a " + (arg == "--fps" ? "frame rate from 1 to 240" : arg == "--from" ? "frame number" : "whole number above 0");
+                error = arg + " " + value + ": not a " +
+                        (arg == "--fps"    ? "frame rate from 1 to 240"
+                         : arg == "--mean" ? "number of frames from 1 to " + std::to_string(max_mean_frames)
+                         : arg == "--from" ? "frame number"
+                                           : "whole number above 0");
                 return false;
             }
             continue;

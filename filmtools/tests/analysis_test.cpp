@@ -116,10 +116,10 @@ TEST(MarkedCellAngle, AveragesTheAngleAndItsSizeOverTheRange)
 
 TEST(VariantShares, CountsCellsBeyondTheThresholdEachWay)
 {
-    const VariantShares s = variant_shares({16, 9, 8, -8, -8.5, -16, 0, 3}, 8);
+    const VariantShares s = variant_shares({16, 9, 8, -8, -8.5, -16, 0, 3});
     EXPECT_DOUBLE_EQ(s.plus, 2.0 / 8);
     EXPECT_DOUBLE_EQ(s.minus, 2.0 / 8);
-    EXPECT_EQ(variant_shares({}, 8).plus, 0.0);
+    EXPECT_EQ(variant_shares({}).plus, 0.0);
 }
 
 TEST(IsolatedAtom, FindsAnAtomThatLeftTheBody)

@@ -53,6 +53,45 @@ TEST(Recipe, ReadsChecksOfTheWindowsAboveThem)
     EXPECT_TRUE(r.checks[1].windows.empty());
 }
 
+TEST(Recipe, ReadsChaptersInTheOrderOfTheirFrames)
+{
+    Recipe r;
+    std::string error;
+    ASSERT_TRUE(parse_recipe("recipe",
+                             "seed 1\nframes 600\nchapter 0 Austenite: square on average, flickering\n"
+                             "chapter 300  Loading : the body shears along the load: 0.3 at the top  \n",
+                             r, error))
+        << error;
+    ASSERT_EQ(r.chapters.size(), 2u);
+    EXPECT_EQ(r.chapters[1].frame, 300);
+    EXPECT_EQ(r.chapters[1].title, "Loading");
+    EXPECT_EQ(r.chapters[1].caption, "Loading : the body shears along the load: 0.3 at the top");
+    EXPECT_EQ(chapter_at(r, 299), &r.chapters[0]);
+    EXPECT_EQ(chapter_at(r, 300), &r.chapters[1]);
+
+    // A malformed chapter is refused with the file, its line and the cause.
+    const struct {
+        const char* line;
+        const char* message;
+    } bad[] = {
+        {"chapter 10 Austenite\n", "recipe: line 3: a chapter is \"chapter FRAME TITLE: what to watch\": a title, a colon"},
+        {"chapter ten Austenite: square\n", "recipe: line 3: a chapter is \"chapter FRAME TITLE: what to watch\", with FRAME"},
+        {"chapter 10 : square\n", "line 3: a chapter is"},
+        {"chapter 10 Austenite:\n", "line 3: a chapter is"},
+        {"chapter 5 Austenite: square\nchapter 5 Heating: again\n", "line 4: chapter at frame 5 comes after the chapter at frame 5"},
+        {"chapter 600 End: nothing\n", "recipe: chapter \"End\" starts at frame 600, after the last of the 600 frames"},
+        {"chapter 10 Aust\xc3\xa9nite: square\n", "line 3: a chapter's text is printable ASCII"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(parse_recipe("recipe", std::string("seed 1\nframes 600\n") + c.line, r, error))
+            << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // A recording of fewer frames than the chapters reach, as of fewer than the windows.
+    EXPECT_TRUE(parse_recipe("recipe", "seed 1\nframes 40\nchapter 600 End: nothing\n", r, error, RecipeUse::recording))
+        << error;
+}
+
 TEST(Recipe, RefusesWhatItCannotUse)
 {
     using namespace std::literals;
@@ -114,5 +153,25 @@ TEST(Recipe, ReadsAFileAndNamesAMissingOne)
     ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
     EXPECT_FALSE(read_recipe(dir.path() + "/fifo", r, error));
     EXPECT_NE(error.find("/fifo: is a FIFO, not a regular file"), std::string::npos) << error;
+}
+}  // namespace
+
+namespace {
+// Each prepared film has its chapters, at least three, and the launcher's page of the film lists
+// every one with its first frame: the recipe is their one source.
+TEST(PreparedRecipes, HaveChaptersThatTheLaunchersFilmPagesList)
+{
+    for (const char* film : {"quenby", "tovik", "marlo", "sadrel", "pembly"}) {
+        Recipe r;
+        std::string error;
+        ASSERT_TRUE(read_recipe(std::string(FILMS_SOURCE_DIR) + "/" + film + "/recipe", r, error)) << error;
+        EXPECT_GE(r.chapters.size(), 3u) << film;
+        EXPECT_EQ(r.chapters.front().frame, 0) << film;
+        const std::string page = TempDir::read_from(std::string(FILMS_SOURCE_DIR) + "/../launcher/help/film_" + film + ".html");
+        for (const Chapter& c : r.chapters)
+            EXPECT_NE(page.find("<tr><td>" + std::to_string(c.frame) + "</td><td>" + c.title + "</td></tr>"),
+                      std::string::npos)
+                << film << ": chapter " << c.frame << " " << c.title;
+    }
 }
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(RecordFilmsScript, AFailedRecordingKeepsTheGoodFilm)
     EXPECT_EQ(film("sadrel"), good);
     EXPECT_EQ(film("marlo"), marlo);
     EXPECT_NE(dir.read("err.txt").find("the keys 'w' and 'n' have no meaning"), std::string::npos) << dir.read("err.txt");
-    EXPECT_NE(dir.read("err.txt").find("marlo stopped after 40 of 60 frames"), std::string::npos) << dir.read("err.txt");
+    EXPECT_NE(dir.read("err.txt").find("the recording ended after 40 of the recipe's 60 frames"), std::string::npos) << dir.read("err.txt");
     for (const auto& entry : fs::directory_iterator(root() / "build/films"))
         EXPECT_EQ(entry.path().filename().string().find(".recording"), std::string::npos) << entry.path();
 }

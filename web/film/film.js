@@ -15,6 +15,8 @@ import { seek, openPlayback, filmGrew } from "./film_playback.js";
 import { setLive, showLiveControls, stopLiveFrame } from "./film_live.js";
 import { press, onKey, restart } from "./film_keys.js";
 import { savePicture, saveEnergyLog, copyLink } from "./film_save.js";
+import { watchPicture } from "./film_picture.js";
+import { watchChapters } from "./film_chapters.js";
 import { recordingIdentity, loadFilm } from "./film_store.js";
 import { attachHelp } from "./help.js";
 import { launcherHelpPages, webHelpPages } from "./help_pages.js";
@@ -40,6 +42,8 @@ function wire() {
   $("copy-link").addEventListener("click", copyLink);
   document.addEventListener("visibilitychange", () => { if (!document.hidden) invalidate(); });
   watchLayout();
+  watchPicture();
+  watchChapters();
 }
 
 async function main() {

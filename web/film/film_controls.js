@@ -2,6 +2,8 @@
 // build's windows take for it. A button sends its key as the keyboard does; the page's own
 // controls (restart) have keys of their own that the build does not use.
 
+import { pictureControls } from "./film_picture.js";
+
 // [group, key, words, live only]. "Home" is the page's key for Restart.
 export const controls = [
   ["Playback", "w", "Play / pause"],
@@ -12,6 +14,7 @@ export const controls = [
   ["Charts", "v", "Energy scale down"],
   ["Charts", "+", "Load scale up"],
   ["Charts", "-", "Load scale down"],
+  ...pictureControls,
   ["Temperature", "h", "Heat", true],
   ["Temperature", "H", "Heat strongly", true],
   ["Temperature", "k", "Cool", true],

@@ -36,11 +36,11 @@ function draw() {
   page.picture = s.picture;
   page.labels = s.labels;
   const read = performance.now();
-  page.views.anim.draw(s.picture, s.labels, s.refusal);
+  page.views.anim.draw(s.picture, s.labels, s.refusal, s.cells);
   s.points.forEach((points, which) => {
     const n = ["ekin", "epot", "load"][which];
     if (!page.views[n]) return;
-    page.views[n].draw(points, s.counts[which], page.firstChart[n]);
+    page.views[n].draw(points, s.counts[which], page.firstChart[n], n === "load" ? s.smoothed : undefined);
     page.firstChart[n] = false;
   });
   keepTime(page.work.read, read - started);

@@ -33,6 +33,12 @@ self.bindFilmEngine = function (M) {
     marks: f("film_marks", "number", []),
     markRoom: f("film_mark_room", "number", ["number"]),
     takeMarksAt: f("film_take_marks", "number", ["number", "number"]),
+    // The mean picture, cells, smoothed load chart and chapters (film_picture_api.cpp).
+    pictureState: f("film_picture_state", "number", []),
+    cells: f("film_cells", "number", []),
+    smoothedLoad: f("film_smoothed_load_chart", "number", []),
+    variantColour: f("film_variant_colour", "number", ["number"]),
+    chapters: f("film_chapters", "string", []),
   };
 };
 
@@ -75,7 +81,7 @@ self.FilmReader = class {
     this.M = M;
     this.api = api;
     this.charts = charts;  // 2, or 3 with the load chart
-    this.caches = { picture: {}, status: {}, charts: [{}, {}, {}] };
+    this.caches = { picture: {}, status: {}, charts: [{}, {}, {}], pictureState: {}, cells: {}, smoothed: {} };
   }
 
   read(copy) {
@@ -98,6 +104,13 @@ self.FilmReader = class {
       snapshot.points.push(take(caches.charts[which], q, 2 * n));
       snapshot.counts.push(n);
     }
+    // What is drawn over the specified picture (film_picture.js): the options' state, the cells
+    // while they are on, the load chart's running mean while it is on.
+    snapshot.pictureState = take(caches.pictureState, api.pictureState(), 6);
+    const c = api.cells();
+    snapshot.cells = take(caches.cells, c, 1 + 11 * M.HEAPF64[c >> 3]);
+    if (this.charts === 3 && snapshot.pictureState[5])
+      snapshot.smoothed = take(caches.smoothed, api.smoothedLoad(), 2 * snapshot.counts[2]);
     return snapshot;
   }
 };

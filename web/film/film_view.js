@@ -6,6 +6,8 @@
 // A frame costs little: the dots are written into the pixels, the charts add only their new
 // points, and a window whose numbers did not change is not drawn again.
 
+import { fillCells } from "./film_picture.js";
+
 export const chartWidth = 400, chartHeight = 220;
 const grey = "rgb(102,102,102)";               // the charts' clear colour 0.4
 const grid = "rgb(153,128,128)";               // 0.6, 0.5, 0.5
@@ -61,14 +63,19 @@ export class ChartView {
     this.drawnCount = -1;
   }
 
-  draw(points, n, first) {
+  // `smoothed`: the load chart's running mean (film_picture.js), drawn white over the points.
+  draw(points, n, first, smoothed) {
     const count = 2 * n, drawn = this.drawnCount;
-    if (drawn >= 0 && first === this.drawnFirst && n >= drawn && samePrefix(points, this.drawnPoints, 2 * drawn)) {
+    if (drawn >= 0 && first === this.drawnFirst && n >= drawn && !smoothed === !this.drawnSmoothed &&
+        samePrefix(points, this.drawnPoints, 2 * drawn)) {
       if (n > drawn) this.curve(points, Math.max(0, drawn - 1), n);
+      if (n > drawn && smoothed) this.curve(smoothed, Math.max(0, drawn - 1), n, "#fff", 2);
     } else {
       this.background(first);
       this.curve(points, 0, n);
+      if (smoothed) this.curve(smoothed, 0, n, "#fff", 2);
     }
+    this.drawnSmoothed = !!smoothed;
     if (this.drawnPoints.length < count) this.drawnPoints = new Float64Array(Math.max(count, 2 * this.drawnPoints.length));
     this.drawnPoints.set(points.subarray(0, count));
     this.drawnCount = n;
@@ -102,12 +109,12 @@ export class ChartView {
     }
   }
 
-  // The line strip through points from..to-1.
-  curve(points, from, to) {
+  // The line strip through points from..to-1, in the chart's colour or `colour`.
+  curve(points, from, to, colour = this.colour, width = 1) {
     if (to - from < 2) return;
     const ctx = this.ctx;
-    ctx.lineWidth = lineWidth(this.k);
-    ctx.strokeStyle = this.colour;
+    ctx.lineWidth = lineWidth(this.k * width);
+    ctx.strokeStyle = colour;
     ctx.beginPath();
     ctx.moveTo(this.px(points[2 * from]), this.py(points[2 * from + 1]));
     for (let i = from + 1; i < to; ++i) ctx.lineTo(this.px(points[2 * i]), this.py(points[2 * i + 1]));
@@ -149,6 +156,7 @@ function discMasks(radius) {
 }
 
 const black = 0xff000000;  // opaque black as the canvas's bytes R, G, B, A read little-endian
+const noCells = new Float64Array(0);
 
 // The Animation window from one film_picture() (see its layout there). The dots go into the
 // canvas's pixels directly: hundreds of small paths a frame cost a software canvas more than
@@ -158,6 +166,7 @@ export class AnimationView {
     this.canvas = canvas;
     this.ctx = canvas.getContext("2d");
     this.drawn = new Float64Array(0);
+    this.drawnCells = new Float64Array(0);
     this.drawnLabels = null;
   }
 
@@ -172,13 +181,17 @@ export class AnimationView {
     this.masks = discMasks(3 * k);
   }
 
-  draw(p, labels, refusal) {
+  // `cells`: film_cells(), the cells filled by their shear under the atoms (film_picture.js).
+  draw(p, labels, refusal, cells = noCells) {
     const count = p.length;
     if (this.drawnLabels && this.drawn.length === count && labels[0] === this.drawnLabels[0] &&
-        labels[1] === this.drawnLabels[1] && refusal === this.drawnLabels[2] && samePrefix(p, this.drawn, count))
+        labels[1] === this.drawnLabels[1] && refusal === this.drawnLabels[2] && samePrefix(p, this.drawn, count) &&
+        this.drawnCells.length === cells.length && samePrefix(cells, this.drawnCells, cells.length))
       return false;
     if (this.drawn.length !== count) this.drawn = new Float64Array(count);
     this.drawn.set(p);
+    if (this.drawnCells.length !== cells.length) this.drawnCells = new Float64Array(cells.length);
+    this.drawnCells.set(cells);
     this.drawnLabels = [labels[0], labels[1], refusal];
     this.paint(p, labels, refusal);
     return true;
@@ -187,6 +200,7 @@ export class AnimationView {
   dots(p) {
     const px = this.pixels, w = this.canvas.width, h = this.canvas.height, k = this.k;
     px.fill(black);
+    fillCells(px, w, h, k, this.drawnCells);
     const nt = p[0];
     for (let a = 0; a < nt; ++a) {
       const j = 27 + 5 * a;

@@ -19,6 +19,7 @@ from film_support import (BIN, canvas_digest, canvas_pixels, drawn_again, keys, 
 CONTROLS = [
     ("Play / pause", "w"), ("Next frame", "n"), ("Energy scale up", "V"), ("Energy scale down", "v"),
     ("Load scale up", "+"), ("Load scale down", "-"),
+    ("Mean picture", "m"), ("Mean over 30, 100, 300 frames", "M"), ("Cells by shear", "l"), ("Smoothed load chart", "s"),
     ("Heat", "h"), ("Heat strongly", "H"), ("Cool", "k"), ("Cool strongly", "K"), ("Adiabatic", "a"),
     ("Thermostat on", "c"), ("Thermostat off", "C"),
     ("Strain control", "d"), ("Load control", "p"), ("Hold strain and load", "0"), ("Reverse loading", "u"),
@@ -204,6 +205,35 @@ class FilmControls(unittest.TestCase):
             time.sleep(1)
             self.assertTrue(page(driver, stopped), page(driver, "[document.getElementById('message').textContent,"
                                                                "document.getElementById('status').textContent]"))
+
+    def test_mean_picture_after_a_seek_is_the_one_reached_by_playing(self):
+        # Beyond the ring's 300 frames, so that the seek reads the frames before it again.
+        frame = 420
+        numbers = ("const s = window.filmPage.shown; return [Array.from(s.picture), Array.from(s.cells),"
+                   " Array.from(s.pictureState)];")
+        with served_web() as url, chromium() as driver:
+            driver.get(url + "film.html?film=quenby")
+            wait(driver, f"window.filmPage.framesRecorded > {frame + 40}", 120)
+            for words in ["Mean picture", "Cells by shear"]:
+                button(driver, words).click()
+            driver.execute_script("const p = window.filmPage; p.api.key(119);"
+                                  f"for (let i = 0; i < {frame + 30}; ++i) p.playFrame(); p.api.key(119);")
+            set_timeline(driver, frame)
+            sought = pictures(driver)
+            sought_numbers = driver.execute_script(numbers)
+            self.assertEqual(sought_numbers[2][:4], [1, 300, 300, 1], "mean of 300 frames and cells on")
+            self.assertGreater(sought_numbers[1][0], 0, "the cells are drawn")
+            # Played from the first frame to it, as the animation loop plays.
+            driver.execute_script("const p = window.filmPage; p.api.seek(0); p.api.key(119);"
+                                  f"for (let i = 0; i < {frame}; ++i) p.playFrame(); p.api.key(119);")
+            played = pictures(driver)
+            self.assertEqual(page(driver, "window.filmPage.api.framesRead()"), frame + 1)
+            self.assertEqual(driver.execute_script(numbers), sought_numbers)
+            self.assertEqual(sought, played)
+            # The mean is not the frame itself.
+            button(driver, "Mean picture").click()
+            drawn_again(driver)
+            self.assertNotEqual(driver.execute_script(numbers)[0], sought_numbers[0])
 
     def test_two_billion_steps_per_frame_leave_the_page_answering(self):
         with served_web() as url, chromium() as driver:

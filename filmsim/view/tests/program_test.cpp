@@ -118,7 +118,7 @@ TEST(Program, ASimulationRunsByKeysAndEndsWithCompleteRecords)
     EXPECT_GT(frames, 0);
     EXPECT_EQ(count_lines(dir.read("film.dat")), frames * (35 + 2));
     const std::regex start("counter=35\nnt=35\nnullagen gelesen!\nmges=35.000000\nnt ist:35tau0=[^\n]*\n"
-                           "w=253\th=208\nAnzahl Atome auf Lastrand:0\n[^]*lager.dat gelesen!\nnl=[0-9.]+\n");
+                           "w=253\th=208\nAnzahl Atome auf Lastrand:0\n[^]*lager.dat gelesen!\nnl=[0-9.]+\nBildtasten: m Mittelbild[^\n]*\n");
     EXPECT_TRUE(std::regex_match(dir.read("out.txt"), start)) << dir.read("out.txt");
 
     // The film just recorded plays back.

@@ -218,6 +218,52 @@ TEST_F(Video, FrameRangeAndChartsShapeTheVideo)
     }
 }
 
+// The mean picture, the cells and a chapter's caption: the cells' fills show, the caption band
+// lies under the picture and says the chapter of each frame, and the mean differs from the
+// frame once it holds more than one.
+TEST_F(Video, PictureOptionsAndChapterCaptions)
+{
+    TempDir out;
+    out.write("recipe", "seed 4\nframes 30\nchapter 0 Warm: square on average\nchapter 20 Later: still square\n");
+    const std::string film = shell_word(film_);
+    ASSERT_EQ(filmvideo(film + " " + shell_word(out.path() + "/plain"), out.path()).status, 0);
+    ASSERT_EQ(filmvideo("--cells " + film + " " + shell_word(out.path() + "/cells"), out.path()).status, 0);
+    const Outcome r = filmvideo("--mean 30 --cells --chapters " + shell_word(out.path() + "/recipe") + " " + film + " " +
+                                    shell_word(out.path() + "/mean"),
+                                out.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Probe plain = probe(out.path() + "/plain/000000.png");
+    const Probe mean = probe(out.path() + "/mean/000000.png");
+    EXPECT_EQ(mean.width, plain.width);
+    ASSERT_GT(mean.height, plain.height);
+    const auto frame = [&](const char* video, int f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.png", f);
+        return png_pixels(out.path() + "/" + video + name);
+    };
+    // The square cells' dark grey fill (0.2) is in the picture with --cells only.
+    const auto has_grey_fill = [](const std::string& rgb) {
+        for (std::size_t p = 0; p + 2 < rgb.size(); p += 3)
+            if (rgb[p] == 51 && rgb[p + 1] == 51 && rgb[p + 2] == 51) return true;
+        return false;
+    };
+    EXPECT_FALSE(has_grey_fill(frame("plain", 10)));
+    EXPECT_TRUE(has_grey_fill(frame("cells", 10)));
+    EXPECT_TRUE(has_grey_fill(frame("mean", 10)));
+    // The band: the same caption within a chapter, another in the next.
+    const std::size_t band = static_cast<std::size_t>(plain.height) * mean.width * 3;
+    const auto caption = [&](int f) { return frame("mean", f).substr(band); };
+    EXPECT_NE(caption(0).find_first_not_of('\0'), std::string::npos) << "the caption is drawn";
+    EXPECT_EQ(caption(0), caption(19));
+    EXPECT_NE(caption(19), caption(20));
+    // The mean of the frames so far, not the frame itself.
+    EXPECT_NE(frame("mean", 29).substr(0, band), frame("cells", 29).substr(0, band));
+
+    EXPECT_EQ(filmvideo("--mean 301 " + film + " " + shell_word(out.path() + "/bad"), out.path()).err.find(
+                  "--mean 301: not a number of frames from 1 to 300"),
+              0u + std::string("filmvideo: ").size());
+}
+
 // The first frame is the picture the build's Animation window shows on start (the film's first
 // frame, paused), read back from the window through the X server: every pixel, labels included.
 // The build runs on a display of this test's own: on the shared test display another test's
