@@ -304,18 +304,21 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     return static_cast<double>(s.film.frames_read - 1);
 }
 
-// Playback: the marks of the frames read so far, kMarkDoubles each (offset, lines before, the
-// kinetic, potential and load means, the elongation), for the page to keep with the film; a later
-// visit gives them back with film_take_marks and seeks at once, without reading the film up to
-// the frame it shows. film_mark_count() says how many.
-constexpr int kMarkDoubles = 6;
+// Playback: the marks of the frames read so far, film_mark_doubles() each (the frame's place in
+// both records: film offset, log offset, film lines, log lines, frames before; then the kinetic,
+// potential and load means and the elongation), for the page to keep with the film; a later visit
+// gives them back with film_take_marks and seeks at once, without reading the film up to the frame
+// it shows. film_mark_count() says how many.
+constexpr int kMarkDoubles = 9;
+EMSCRIPTEN_KEEPALIVE double film_mark_doubles() { return kMarkDoubles; }
 EMSCRIPTEN_KEEPALIVE const double* film_marks()
 {
     std::vector<double>& o = session.out;
     o.clear();
     for (const FrameMark& m : session.marks)
-        o.insert(o.end(), {static_cast<double>(m.offset), static_cast<double>(m.lines_before), m.ekin_mean,
-                           m.epot_mean, m.load_mean, m.elongation});
+        o.insert(o.end(), {static_cast<double>(m.place.film), static_cast<double>(m.place.energy),
+                           static_cast<double>(m.place.film_lines), static_cast<double>(m.place.energy_lines),
+                           static_cast<double>(m.place.frames), m.ekin_mean, m.epot_mean, m.load_mean, m.elongation});
     return o.data();
 }
 EMSCRIPTEN_KEEPALIVE double film_mark_count() { return static_cast<double>(session.marks.size()); }
@@ -327,9 +330,20 @@ EMSCRIPTEN_KEEPALIVE double* film_mark_room(double count)
     return session.marks_in.data();
 }
 
+namespace {
+// A whole number kept as a double, exactly.
+bool whole(double v, long long& out)
+{
+    if (!std::isfinite(v) || v < 0 || v > 9.0e15 || v != std::floor(v)) return false;
+    out = static_cast<long long>(v);
+    return true;
+}
+}  // namespace
+
 // Playback: takes `count` marks written by film_marks() for this film, where they reach beyond
 // the frames read. 1 taken (or not needed), 0 refused: marks that do not start as this film does,
-// or whose places do not grow within the film, are not this film's.
+// whose places do not grow within the film, or that do not count the frames one by one, are not
+// this film's.
 EMSCRIPTEN_KEEPALIVE int film_take_marks(const double* marks, double count)
 {
     if (!session.run || session.mode != playback || session.marks.empty() || count < 1) return 0;
@@ -344,17 +358,27 @@ EMSCRIPTEN_KEEPALIVE int film_take_marks(const double* marks, double count)
     taken.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         const double* m = marks + kMarkDoubles * k;
-        for (int i = 0; i < kMarkDoubles; ++i)
+        long long film = 0, energy = 0, film_lines = 0, energy_lines = 0, frames = 0;
+        if (!whole(m[0], film) || !whole(m[1], energy) || !whole(m[2], film_lines) || !whole(m[3], energy_lines) ||
+            !whole(m[4], frames))
+            return 0;
+        for (int i = 5; i < kMarkDoubles; ++i)
             if (!std::isfinite(m[i])) return 0;
-        const FrameMark mark{static_cast<long>(m[0]), static_cast<std::int64_t>(m[1]), m[2], m[3], m[4], m[5]};
-        const bool grows = k == 0 || (mark.offset > taken.back().offset && mark.lines_before > taken.back().lines_before);
-        if (!grows || mark.offset < 0 || mark.offset >= size || static_cast<double>(mark.offset) != m[0]) return 0;
+        const FrameMark mark{{static_cast<long>(film), static_cast<long>(energy), film_lines, energy_lines, frames},
+                             m[5], m[6], m[7], m[8]};
+        const RecordPlace& p = mark.place;
+        const bool grows = k == 0 || (p.film > taken.back().place.film && p.film_lines > taken.back().place.film_lines &&
+                                      p.energy >= taken.back().place.energy &&
+                                      p.energy_lines >= taken.back().place.energy_lines);
+        if (!grows || p.film >= size || p.frames != static_cast<long long>(k)) return 0;
         taken.push_back(mark);
     }
     const FrameMark& first = session.marks.front();
     const FrameMark& own = taken.front();
-    if (own.offset != first.offset || own.lines_before != first.lines_before || own.ekin_mean != first.ekin_mean ||
-        own.epot_mean != first.epot_mean || own.load_mean != first.load_mean || own.elongation != first.elongation)
+    if (own.place.film != first.place.film || own.place.energy != first.place.energy ||
+        own.place.film_lines != first.place.film_lines || own.place.energy_lines != first.place.energy_lines ||
+        own.ekin_mean != first.ekin_mean || own.epot_mean != first.epot_mean || own.load_mean != first.load_mean ||
+        own.elongation != first.elongation)
         return 0;
     session.marks = std::move(taken);
     return 1;

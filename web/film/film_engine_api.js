@@ -30,6 +30,7 @@ self.bindFilmEngine = function (M) {
     recording: f("film_recording", "number", ["number"]),
     handedOver: f("film_records_handed_over", null, []),
     markCount: f("film_mark_count", "number", []),
+    markDoubles: f("film_mark_doubles", "number", []),
     marks: f("film_marks", "number", []),
     markRoom: f("film_mark_room", "number", ["number"]),
     takeMarksAt: f("film_take_marks", "number", ["number", "number"]),
@@ -42,14 +43,17 @@ self.bindFilmEngine = function (M) {
   };
 };
 
-// The playback's marks of the frames read so far (six numbers a frame), as the page keeps them
-// with the film; and marks kept before, given back (true when the engine took them).
+// The playback's marks of the frames read so far (api.markDoubles() numbers a frame), as the page
+// keeps them with the film; and marks kept before, given back (true when the engine took them;
+// marks of another length a frame, kept by another version, never are).
 self.filmMarks = function (M, api) {
   const n = api.markCount(), p = api.marks() >> 3;
-  return M.HEAPF64.slice(p, p + 6 * n);
+  return M.HEAPF64.slice(p, p + api.markDoubles() * n);
 };
 self.giveFilmMarks = function (M, api, marks) {
-  const count = marks.length / 6, p = api.markRoom(count);
+  const count = marks.length / api.markDoubles();
+  if (!Number.isInteger(count)) return false;
+  const p = api.markRoom(count);
   M.HEAPF64.set(marks, p >> 3);
   return api.takeMarksAt(p, count) === 1;
 };
