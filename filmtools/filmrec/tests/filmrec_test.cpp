@@ -129,7 +129,7 @@ TEST(Filmrec, NamesWhatItDoesNotUnderstandOnTheCommandLine)
         {"--frames 3 --bogus 1", "filmrec: unknown option \"--bogus\"\n"},
         {"extra", "filmrec: unknown option \"extra\"\n"},
         {"--frames 3 --seed", "filmrec: --seed needs a value\n"},
-        {"--frames 3 --into mine", "filmrec: --into goes only with --film NAME\n"},
+        {"--frames 3 --into mine", "filmrec: --into DIR records DIR's film from a --recipe, and goes without --dir\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(filmrec(dir, c.arguments), 1) << c.arguments;
