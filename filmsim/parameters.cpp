@@ -35,12 +35,15 @@ bool mass_value(TextScanner& in, double& out, const char* what)
     return in.fail_here(std::string(what) + " must be positive, found " + number(out));
 }
 
-bool dt_value(TextScanner& in, double& out)
+bool dt_value(TextScanner& in, double& out, std::string& note)
 {
     if (!in.real(out, "dt")) return false;
     // Every velocity is a position difference divided by dt. A negative step runs the crystal
-    // backwards in time, which the scheme allows.
+    // backwards in time, which the scheme allows (it is time-reversible): taken, and said.
     if (out == 0) return in.fail_here("dt must not be zero, found " + number(out));
+    if (out < 0)
+        note = "parameter.dat: line " + std::to_string(in.line()) + ": dt is " + number(out) +
+               ", below zero: time runs backwards from here; the run goes on";
     return true;
 }
 
@@ -50,6 +53,27 @@ bool steps_value(TextScanner& in, int& out)
     // The frame's means divide by it.
     if (out >= 1) return true;
     return in.fail_here("steps per frame must be at least 1, found " + std::to_string(out));
+}
+
+// The thermostat (control.cpp) scales the velocities once a frame by f = (target - e) * gain + 1,
+// so the kinetic energy per atom e becomes e * f^2. At e = target that map has the slope
+// 1 - 2 * gain * target: the thermostat settles at its target only while 0 <= gain * target < 1.
+// From 1 on each correction overshoots further than the last, and the temperature swings about
+// the target for good; beyond 2 it grows until it overflows. A negative gain drives it away
+// from its target. Such values give that run the moment the thermostat is switched on.
+bool thermostat_values(TextScanner& in, double& gain, double& target)
+{
+    if (!in.real(gain, "the thermostat gain")) return false;
+    if (!(gain >= 0))
+        return in.fail_here("the thermostat gain must be 0 or more (a negative gain drives the temperature away from "
+                            "its target), found " + number(gain));
+    if (!in.real(target, "the thermostat target")) return false;
+    if (target >= 0 && gain * target < 1) return true;
+    const std::string range = gain > 0 ? "from 0 to below " + number(1 / gain) + " (1 / the gain " + number(gain) +
+                                             "; beyond, the thermostat overshoots more every frame until the "
+                                             "temperature overflows)"
+                                       : "0 or more";
+    return in.fail_here("the thermostat target must be " + range + ", found " + number(target));
 }
 
 // The reference values must be positive and give a finite time unit, the integrator's factor
@@ -71,7 +95,7 @@ bool units_value(TextScanner& in, const RunParameters& p, double tau0)
                         number(p.eps0) + ") give no finite time unit or temperature");
 }
 
-bool read(RunParameters& out, std::string& error, double running_tau0)
+bool read(RunParameters& out, std::string& error, std::string& note, double running_tau0)
 {
     TextScanner in;
     RunParameters p{};
@@ -84,17 +108,18 @@ bool read(RunParameters& out, std::string& error, double running_tau0)
         && labels(in, 2) && in.real(lj.eps_r, "eps_r") && in.real(lj.sigma_r, "sigma_r")
         && mass_value(in, lj.m_r, "the mass of 'r' atoms")
         && labels(in, 2) && in.real(lj.eps_gr, "eps_gr") && in.real(lj.sigma_gr, "sigma_gr")
-        && labels(in, 2) && dt_value(in, p.dt)
+        && labels(in, 2) && dt_value(in, p.dt, note)
         && labels(in, 2) && in.real(p.init_speed, "the initial speed")
         && labels(in, 2) && in.real(p.gravity, "gravity")
         && labels(in, 2) && steps_value(in, p.steps_per_frame)
         && labels(in, 2) && in.int_i(p.run_mode, "the run mode") && in.int_i(p.write_records, "the record switch")
         && labels(in, 2) && in.int64_i(p.step_limit, "the step limit")
         && labels(in, 2) && in.int_i(p.fix_boundary, "the fixed-edge switch") && in.int_i(p.strain_boundary, "the strain-edge switch")
-        && labels(in, 3) && in.real(p.temp_gain, "the thermostat gain") && in.real(p.temp_target, "the thermostat target")
+        && labels(in, 3) && thermostat_values(in, p.temp_gain, p.temp_target)
         && labels(in, 3) && in.int_i(p.walls, "the wall switch");
     if (!ok) {
         error = in.error();
+        note.clear();
         return false;
     }
     out = p;
@@ -102,7 +127,13 @@ bool read(RunParameters& out, std::string& error, double running_tau0)
 }
 }  // namespace
 
-bool read_parameters(RunParameters& out, std::string& error) { return read(out, error, 0); }
+bool read_parameters(RunParameters& out, std::string& error, std::string* note)
+{
+    std::string said;
+    const bool ok = read(out, error, said, 0);
+    if (note) *note = said;
+    return ok;
+}
 
 void derive_units(RunState& s)
 {
@@ -114,12 +145,13 @@ void derive_units(RunState& s)
 void reload_parameters(RunState& s)
 {
     RunParameters fresh;
-    std::string error;
+    std::string error, note;
     // The time unit keeps its start value, so new reference values are checked against it.
-    if (!read(fresh, error, s.tau0)) {
+    if (!read(fresh, error, note, s.tau0)) {
         std::fprintf(stderr, "%s; the previous parameters stay in force\n", error.c_str());
         return;
     }
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     fresh.run_mode = s.par.run_mode;
     fresh.write_records = s.par.write_records;
     s.par = fresh;

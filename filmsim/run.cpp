@@ -158,7 +158,9 @@ bool load_inputs(RunState& s, InputTexts& texts, std::string& error, InputUse us
 {
     // Records and inputs always use the decimal point.
     std::setlocale(LC_NUMERIC, "C");
-    if (!read_parameters(s.par, error)) return false;
+    std::string note;
+    if (!read_parameters(s.par, error, &note)) return false;
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     if (use == InputUse::recorder) s.par.run_mode = 1;
     if (!read_lattice(s, texts.lattice, error, use == InputUse::windows)) return false;
     if (!read_lastrand(s, texts.lastrand, error) || !read_dehnrand(s, texts.dehnrand, error) ||
@@ -269,7 +271,10 @@ FrameOutcome idle_step(RunState& s, std::int64_t most_steps)
     case FramePart::done: break;
     }
     s.notice[0] = '\0';
-    if (s.step_count == s.par.step_limit) return FrameOutcome::end;
+    // The limit ends the run at the end of the frame that reaches or passes it: a limit between
+    // two frames' ends (not a multiple of the steps per frame), or one the count has already
+    // passed when 'r' brings it in, would otherwise never be met and the run go on unbounded.
+    if (s.par.step_limit > 0 && s.step_count >= s.par.step_limit) return FrameOutcome::end;
     if (s.means.elong_mean / s.nl > 0.25) return FrameOutcome::end;
     return FrameOutcome::go_on;
 }

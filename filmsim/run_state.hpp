@@ -27,7 +27,7 @@ struct RunParameters {
     int steps_per_frame;
     int run_mode;
     int write_records;
-    std::int64_t step_limit;  // compared with step_count, which passes 2^31 in a long run
+    std::int64_t step_limit;  // 0 or less: none; compared with step_count, which passes 2^31
     int fix_boundary;
     int strain_boundary;
     double temp_gain, temp_target;

@@ -169,6 +169,16 @@ TEST(Parameters, FaultsAreRefusedWithFileLineAndReason)
         {"eps0 1e300", replace(good, "1.0e-20", "1e300"), "line 2: the reference mass, length and energy"},
         {"negative reference length", replace(good, "2.5e-10", "-2.5e-10"), "line 2: the reference mass, length and energy must be positive"},
         {"infinite thermostat target", replace(good, "0.5 0.09", "0.5 -inf"), "line 24: the thermostat target is not a finite number: \"-inf\""},
+        // A thermostat that cannot settle at its target: gain x target at 1 or more, or below 0.
+        {"thermostat target 1e308", replace(good, "0.5 0.09", "0.5 1e308"),
+         "parameter.dat: line 24: the thermostat target must be from 0 to below 2 (1 / the gain 0.5; beyond, the "
+         "thermostat overshoots more every frame until the temperature overflows), found 1e+308"},
+        {"thermostat target at 1 / gain", replace(good, "0.5 0.09", "0.5 2"), "line 24: the thermostat target must be from 0 to below 2"},
+        {"negative thermostat target", replace(good, "0.5 0.09", "0.5 -0.01"), "line 24: the thermostat target must be from 0 to below 2"},
+        {"target with no gain", replace(good, "0.5 0.09", "0 -1"), "line 24: the thermostat target must be 0 or more, found -1"},
+        {"negative thermostat gain", replace(good, "0.5 0.09", "-1e7 0.09"),
+         "parameter.dat: line 24: the thermostat gain must be 0 or more (a negative gain drives the temperature away "
+         "from its target), found -1e+07"},
         // A NUL byte ends the C library's conversion, but not the token: the fault is on its
         // own line, shown escaped.
         {"NUL byte after a value", replace(good, "0.01", std::string("0.01\0", 5)), "parameter.dat: line 10: dt expected, found \"0.01\\x00\""},
@@ -213,16 +223,21 @@ TEST(Parameters, EveryValueThatGivesARunIsAccepted)
         {"tiny dt", replace(good, "0.01", "1e-9"), &RunParameters::dt, 1e-9},
         {"speed 1e7", replace(good, "Start: v0\n0.3", "Start: v0\n1e7"), &RunParameters::init_speed, 1e7},
         {"gravity -1e300", replace(good, "Schwerkraft: g\n0.0", "Schwerkraft: g\n-1e300"), &RunParameters::gravity, -1e300},
-        {"thermostat target 1e200", replace(good, "0.5 0.09", "0.5 1e200"), &RunParameters::temp_target, 1e200},
-        {"thermostat gain -1e7", replace(good, "0.5 0.09", "-1e7 0.09"), &RunParameters::temp_gain, -1e7},
+        {"thermostat target just below 1 / gain", replace(good, "0.5 0.09", "0.5 1.999"), &RunParameters::temp_target, 1.999},
+        {"thermostat target without gain", replace(good, "0.5 0.09", "0 1e200"), &RunParameters::temp_target, 1e200},
     };
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("parameter.dat", c.text);
         RunParameters p{};
-        std::string error;
-        ASSERT_TRUE(read_parameters(p, error)) << c.name << ": " << error;
+        std::string error, note = "before";
+        ASSERT_TRUE(read_parameters(p, error, &note)) << c.name << ": " << error;
         EXPECT_EQ(p.*c.field, c.value) << c.name;
+        // Only time running backwards is said.
+        if (c.field == &RunParameters::dt && c.value < 0)
+            EXPECT_EQ(note, "parameter.dat: line 10: dt is -0.01, below zero: time runs backwards from here; the run goes on");
+        else
+            EXPECT_EQ(note, "") << c.name;
     }
 
     // The pair values and masses, and frames of any number of steps.
@@ -284,5 +299,13 @@ TEST(Parameters, ReloadKeepsRunModeAndRecordsAndSurvivesABadFile)
         EXPECT_NE(said.find(c.message), std::string::npos) << c.text << ": " << said;
         EXPECT_NE(said.find("the previous parameters stay in force"), std::string::npos) << said;
     }
+
+    // Time running backwards is taken, and said.
+    dir.write("parameter.dat", replace(good, "0.01", "-0.01"));
+    testing::internal::CaptureStderr();
+    on_key(*s, 'r');
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "parameter.dat: line 10: dt is -0.01, below zero: time runs backwards from here; the run goes on\n");
+    EXPECT_EQ(s->par.dt, -0.01);
 }
 }  // namespace

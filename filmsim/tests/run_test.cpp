@@ -69,24 +69,38 @@ TEST(Run, SimulationStartPrintsInOrderAndStaysPaused)
     EXPECT_EQ(dir.read("film.dat"), "");
 }
 
-TEST(Run, StepLimitEndsTheRunAfterItsFrameIsRecorded)
+TEST(Run, StepLimitEndsTheRunAfterTheFrameThatReachesIt)
 {
-    for (int limit : {30, 25}) {
+    // Frames of 10 steps: the frame whose end reaches or passes the limit is the last, and its
+    // records are written; no limit (0, or below) never ends the run.
+    const struct {
+        long long limit;
+        int frames;  // that go on before the one that ends the run (5: none ends it)
+    } cases[] = {{30, 2}, {25, 2}, {1, 0}, {10, 0}, {0, 5}, {-10, 5}};
+    for (const auto& c : cases) {
         TempDir dir;
-        write_inputs(dir, parameter_text(1, 1, 10, limit));
+        write_inputs(dir, parameter_text(1, 1, 10, c.limit));
         auto s = start();
         on_key(*s, 'w');
         int frames = 0;
         while (frames < 5 && idle_step(*s) == FrameOutcome::go_on) ++frames;
         close_records(*s);
-        if (limit == 30) {
-            EXPECT_EQ(frames, 2) << "the third frame ends the run";
-            EXPECT_EQ(count_lines(dir.read("energie.dat")), 3);
-            EXPECT_EQ(count_lines(dir.read("film.dat")), 3 * (6 + 2));
-        } else {
-            EXPECT_EQ(frames, 5) << "a limit that is no multiple of the frame is never met";
-        }
+        EXPECT_EQ(frames, c.frames) << "limit " << c.limit;
+        const int recorded = c.frames < 5 ? c.frames + 1 : 5;
+        EXPECT_EQ(count_lines(dir.read("energie.dat")), recorded) << "limit " << c.limit;
+        EXPECT_EQ(count_lines(dir.read("film.dat")), recorded * (6 + 2)) << "limit " << c.limit;
     }
+
+    // A limit the count has passed when key 'r' brings it in ends the run after the next frame.
+    TempDir dir;
+    write_inputs(dir, parameter_text(1, 0, 10, 0));
+    auto s = start();
+    on_key(*s, 'w');
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(idle_step(*s), FrameOutcome::go_on);
+    dir.write("parameter.dat", parameter_text(1, 0, 10, 15));
+    on_key(*s, 'r');
+    EXPECT_EQ(idle_step(*s), FrameOutcome::end);
+    EXPECT_EQ(s->step_count, 40);
 }
 
 TEST(Run, StrainAboveAQuarterEndsTheRun)
@@ -346,12 +360,13 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
         std::string parameters;  // read by key 'r' after two sound frames
         const char* keys;
         long long failing_step;
+        double thermostat;  // gain and target set past the reader's range, or 0
     } cases[] = {
         // The positions overflow in the first step of the next frame.
-        {"time step beyond reach", replaced("0\\.01", "1e300"), "r", 21},
+        {"time step beyond reach", replaced("0\\.01", "1e300"), "r", 21, 0},
         // An infinite thermostat factor, set at the end of the third frame, throws the positions
         // past any double at the end of the fourth, after its steps.
-        {"thermostat factor beyond reach", replaced("0\\.5 0\\.09", "1e308 1e308"), "rc", 40},
+        {"thermostat factor beyond reach", good, "c", 40, 1e308},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -364,6 +379,7 @@ TEST(Run, ANonFiniteFramePausesAtTheLastFiniteFrameAndTheRunCanGoOn)
         testing::internal::CaptureStdout();
         for (const char* k = c.keys; *k; ++k) on_key(*s, static_cast<unsigned char>(*k));
         testing::internal::GetCapturedStdout();
+        if (c.thermostat != 0) s->par.temp_gain = s->par.temp_target = c.thermostat;
 
         std::vector<double> before;
         std::int64_t steps_before = 0;

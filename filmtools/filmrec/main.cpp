@@ -189,7 +189,8 @@ long long expected_frames(const RunState& s, const Options& o)
 {
     if (o.frames >= 0) return o.frames;
     const int spf = s.par.steps_per_frame;
-    return s.par.step_limit > 0 && s.par.step_limit % spf == 0 ? s.par.step_limit / spf : 0;
+    // The run ends with the frame that reaches or passes the limit.
+    return s.par.step_limit > 0 ? s.par.step_limit / spf + (s.par.step_limit % spf != 0) : 0;
 }
 
 RunState state;

@@ -187,14 +187,13 @@ TEST(Filmrec, TwoAtomsAtTheDistanceOfLeastEnergyStayAtRest)
 
 TEST(Filmrec, ARunThatStopsBeingFiniteEndsWithStatus1AndTheRecordsOfItsLastFiniteFrame)
 {
-    // The thermostat, switched on before the first frame, sets an infinite factor at its end;
-    // the second frame scales the positions past any double.
+    // Gravity pulls every atom faster each step: the second frame's sum of kinetic energies
+    // passes the range of a double.
     TempDir dir;
     std::string parameters = parameter_text(1, 1, 10, 0);
-    parameters.replace(parameters.find("0.5 0.09"), 8, "1e308 1e308");
+    parameters.replace(parameters.find("Schwerkraft: g\n0.0"), 18, "Schwerkraft: g\n3.5e154");
     write_inputs(dir, parameters);
-    dir.write("script.txt", "0 c\n");
-    EXPECT_EQ(filmrec(dir, "--frames 5 --seed 2 --script script.txt"), 1);
+    EXPECT_EQ(filmrec(dir, "--frames 5 --seed 2"), 1);
     EXPECT_EQ(dir.read("err.txt"), "step 20: the positions or energies are no longer finite numbers; the run stops at "
                                    "the frame before, with which the records end\n");
     EXPECT_EQ(count_lines(dir.read("film.dat")), 8);
