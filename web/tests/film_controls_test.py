@@ -1,8 +1,10 @@
 """The film page's controls in headless Chromium: every button sends its key, Space presses the
 focused button, a timeline seek and Restart show what playing shows, a frame of two billion steps
-leaves the page answering and can be paused and stopped, and the picture, the energy log and the
+leaves the page answering and can be paused and stopped, values the engine cannot run sensibly
+are refused, warned or end the run in plain view, and the picture, the energy log and the
 link saved from the page come back as they were."""
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -193,18 +195,66 @@ class FilmControls(unittest.TestCase):
             frames, refreshes = driver.execute_async_script(COUNT_LIVE, 2000)
             self.assertGreater(frames, 0)
             self.assertLessEqual(frames, refreshes + 1, "simulated frames against animation frames")
+
+    def test_values_the_engine_cannot_run_sensibly_are_refused_warned_or_end_the_run(self):
+        # Each applied to a fresh live run of quenby (20 steps a frame), then played: refused
+        # beside the panel with the desktop's words while the run goes on with the previous
+        # values, taken with a word beside the panel, or taken and ending the run in plain view.
+        refused = "; the previous parameters stay in force"
+        target = ("parameter.dat: line 24: the thermostat target must be from 0 to below 2 (1 / the gain 0.5; beyond,"
+                  " the thermostat overshoots more every frame until the temperature overflows), found ")
+        cases = [  # line pattern, its replacement, what the panel says, how the run goes on
+            (r"^(Zeitschritt.*\n)\S+", r"\g<1>0", "parameter.dat: line 10: dt must not be zero, found 0" + refused, "on"),
+            (r"^(Schritte/Bild.*\n)\S+", r"\g<1>0",
+             "parameter.dat: line 16: steps per frame must be at least 1, found 0" + refused, "on"),
+            (r"^(g-g.*\n\S+ \S+ )\S+", r"\g<1>-1", "parameter.dat: line 4: the mass of 'g' atoms must be positive, found -1"
+             + refused, "on"),
+            (r"^(Thermostat.*\n\S+ )\S+", r"\g<1>1e308", target + "1e+308" + refused, "on"),
+            (r"^(Thermostat.*\n\S+ )\S+", r"\g<1>2.5", target + "2.5" + refused, "on"),
+            (r"^(Thermostat.*\n)\S+", r"\g<1>-0.5", "parameter.dat: line 24: the thermostat gain must be 0 or more (a "
+             "negative gain drives the temperature away from its target), found -0.5" + refused, "on"),
+            (r"^(Zeitschritt.*\n)\S+", r"\g<1>-0.01",
+             "parameter.dat: line 10: dt is -0.01, below zero: time runs backwards from here; the run goes on", "backwards"),
+            (r"^(Schrittgrenze.*\n)\S+", r"\g<1>1", "", "ended"),
             # A step of 5 blows the crystal apart at once: the run ends at its strain limit, or
-            # stops where its numbers stop being finite, and says so in plain view, and it stays
-            # said.
-            driver.execute_script("const t = document.getElementById('parameters');"
-                                  r"t.value = t.value.replace(/^(Zeitschritt.*\n)\S+/m, '$15');")
-            button(driver, "Apply the parameters").click()
-            stopped = ("/(has ended|no longer finite)/.test(document.getElementById('message').textContent) &&"
-                       "/ (ended|paused)$/.test(document.getElementById('status').textContent)")
-            wait(driver, stopped, 60)
-            time.sleep(1)
-            self.assertTrue(page(driver, stopped), page(driver, "[document.getElementById('message').textContent,"
-                                                               "document.getElementById('status').textContent]"))
+            # stops where its numbers stop being finite.
+            (r"^(Zeitschritt.*\n)\S+", r"\g<1>5", "", "stopped"),
+        ]
+        status = "window.filmPage.shown.status"
+        with served_web() as url, chromium() as driver:
+            open_live(driver, url, "quenby")
+            original = page(driver, "document.getElementById('parameters').value")
+            for pattern, replacement, said, outcome in cases:
+                changed = re.sub(pattern, replacement, original, count=1, flags=re.M)
+                self.assertNotEqual(changed, original, pattern)
+                driver.execute_script("document.getElementById('parameters').value = arguments[0];", changed)
+                driver.execute_script("window.applied = performance.now();")
+                button(driver, "Apply the parameters").click()
+                wait(driver, "window.filmPage.keysDone.some(([k, t]) => k === 'r' && t >= window.applied)", 30)
+                self.assertEqual(page(driver, "document.getElementById('panel-message').textContent"), said, changed)
+                button(driver, "Play / pause").click()
+                if outcome in ("on", "backwards"):
+                    wait(driver, f"{status}[9] === 0 && {status}[0] >= 3", 60)
+                    first = page(driver, f"[{status}[0], {status}[1]]")
+                    wait(driver, f"{status}[0] >= {first[0] + 3}", 60)
+                    time_went = page(driver, f"{status}[1]") - first[1]
+                    self.assertTrue(time_went < 0 if outcome == "backwards" else time_went > 0, (changed, time_went))
+                    self.assertTrue(page(driver, "document.getElementById('status').textContent.endsWith(' running')"))
+                else:
+                    words = "has ended" if outcome == "ended" else "(has ended|no longer finite)"
+                    stopped = (f"/{words}/.test(document.getElementById('message').textContent) &&"
+                               "/ (ended|paused)$/.test(document.getElementById('status').textContent)")
+                    wait(driver, stopped, 60)
+                    time.sleep(1)  # and it stays said
+                    self.assertTrue(page(driver, stopped), page(driver, "[document.getElementById('message')"
+                                                                       ".textContent, document.getElementById('status').textContent]"))
+                    if outcome == "ended":
+                        self.assertEqual(page(driver, f"{status}[0]"), 1, "the first frame reaches the limit")
+                # Restart: a fresh run of the film's own values.
+                driver.execute_script("document.getElementById('parameters').value = arguments[0];", original)
+                button(driver, "Restart").click()
+                wait(driver, f"!window.filmPage.liveEnded && window.filmPage.liveSnapshot && {status}[0] === 0"
+                             f" && {status}[9] === 1", 60)
 
     def test_mean_picture_after_a_seek_is_the_one_reached_by_playing(self):
         # Beyond the ring's 300 frames, so that the seek reads the frames before it again.
