@@ -43,6 +43,31 @@ function frame(t) {
 requestAnimationFrame(frame);"""
 
 
+def browser_cpu(driver):
+    """Processor seconds (user + system) that the browser's processes (the driver's descendants:
+    the browser, its renderers with their workers, its GPU and network services) have used so
+    far, for the page's own share of a wall time on a busy machine."""
+    parents, ticks = {}, {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(pid)] = int(fields[1])
+        ticks[int(pid)] = int(fields[11]) + int(fields[12])
+    root, total = driver.service.process.pid, 0
+    for pid in ticks:
+        p = pid
+        while p in parents and p != root:
+            p = parents[p]
+        if p == root and pid != root:
+            total += ticks[pid]
+    return total / os.sysconf("SC_CLK_TCK")
+
+
 def state(driver, expression):
     return driver.execute_script("return " + expression)
 
@@ -99,18 +124,21 @@ LONG_TASKS = ("window.longTasks = []; new PerformanceObserver((l) => window.long
 
 def link_to_last_frame(driver, url, film):
     last = state(driver, "window.filmPage.framesTotal") - 1
-    times, seeks, longest = [], [], 0
+    times, seeks, cpu, longest = [], [], [], 0
     for _ in range(REPEAT):
         driver.get("about:blank")
+        before = browser_cpu(driver)
         driver.get(url + f"film.html?film={film}&frame={last}")
         driver.execute_script(LONG_TASKS)
         wait(driver, f"window.filmPage && window.filmPage.shown && window.filmPage.shown.status[0] === {last}", 120)
+        cpu.append(browser_cpu(driver) - before)
         times.append(state(driver, "window.filmPage.firstDrawnAt") / 1000)
         seeks.append(state(driver, "window.filmPage.timing.linkSeek"))
         longest = max(longest, max(state(driver, "window.longTasks") or [0]))
     print(f"{film}: later visit by a link to the last frame ({last}): shown after {statistics.median(times):.2f} s "
           f"(median of {REPEAT}: {', '.join(f'{t:.2f}' for t in times)}), of which the seek "
-          f"{statistics.median(seeks):.0f} ms; longest task {longest:.0f} ms", flush=True)
+          f"{statistics.median(seeks):.0f} ms; longest task {longest:.0f} ms; the browser's processor time "
+          f"meanwhile {statistics.median(cpu):.2f} s (median)", flush=True)
 
 
 def later_visits(driver, url, film):
@@ -165,9 +193,13 @@ def live(driver, url, film):
     wait(driver, "window.filmPage.shown.status[9] === 0", 30)
     time.sleep(1)
     driver.execute_script("window.longTasks.length = 0;")
-    print(f"{film} live: {playing(driver).replace('film frames/s', 'simulated frames/s')}, "
-          f"long tasks: {state(driver, 'window.longTasks.length')} "
-          f"(longest {max(state(driver, 'window.longTasks') or [0]):.0f} ms)", flush=True)
+    before, started, frame = browser_cpu(driver), time.monotonic(), state(driver, "window.filmPage.shown.status[0]")
+    figures = playing(driver).replace('film frames/s', 'simulated frames/s')
+    cpu, wall = browser_cpu(driver) - before, time.monotonic() - started
+    frames = state(driver, "window.filmPage.shown.status[0]") - frame
+    print(f"{film} live: {figures}, long tasks: {state(driver, 'window.longTasks.length')} "
+          f"(longest {max(state(driver, 'window.longTasks') or [0]):.0f} ms); the browser's processor time "
+          f"{cpu / wall:.2f} s a second, {1000 * cpu / max(frames, 1):.1f} ms a frame", flush=True)
 
 
 films = sys.argv[1:] or ["quenby", "marlo", "sadrel", "tovik", "pembly"]

@@ -1,7 +1,7 @@
 // Where the build's windows go on the page: as the build places them on the desktop, scaled
 // together to fill the browser's window, or, where the width would make their labels too small
 // to read, the Animation window across the page's width with the charts below it.
-import { chartWidth, chartHeight } from "./film_view.js";
+import { chartWidth, chartHeight, smallestLabel } from "./film_view.js";
 
 export const windowNames = ["anim", "ekin", "epot", "load"];
 export const titles = { anim: "Animation", ekin: "Mean Kinetic Energy vs. Time",
@@ -10,7 +10,7 @@ const titleBar = 22;      // desktop pixels of a window's title bar
 const gap = 8;            // at least this much between the Animation window and the charts
 const margin = 6;
 const labelPixels = 18;   // the Animation window's labels, in its pixels
-export const smallestLabel = 11;  // CSS pixels: smaller labels cannot be read
+const lowTitle = 16;      // CSS pixels of a title bar that holds its title
 
 // The windows as the build places them on the desktop, in desktop pixels from the top left one:
 // each a title bar over its client area. A chart that the Animation window would cover moves
@@ -91,6 +91,27 @@ export function arrange(geometry, width, height, under, screen) {
   });
   y += (titleBar + chartHeight) * c + margin;
   return { stacked: true, places: out, underTop, height: y };
+}
+
+// Low (a phone on its side, a short frame): the Animation window as high as the room `height`
+// allows, whatever the labels' size (the status line says what they say), at the left with the
+// charts under it in one column; the timeline, the status line and the controls take the rest of
+// the width beside it (film.css), so that the crystal and what works it are on the first screen.
+export function arrangeLow(geometry, height) {
+  const places = desktopPlaces(geometry);
+  const anim = places.anim;
+  // The title bar keeps room for its readable title (`t`).
+  const a = Math.min((height - 2 * margin) / (titleBar + anim.h), (height - 2 * margin - lowTitle) / anim.h);
+  const t = Math.max(titleBar * a, lowTitle);
+  const column = Math.max(anim.w * a, chartWidth * smallestLabel / labelPixels);
+  const c = column / chartWidth;
+  const out = { anim: { x: margin + (column - anim.w * a) / 2, y: margin, s: a, t, w: anim.w * a, h: anim.h * a } };
+  let y = margin + t + anim.h * a + gap;
+  for (const n of Object.keys(places).filter((n) => n !== "anim")) {
+    out[n] = { x: margin, y, s: c, w: chartWidth * c, h: chartHeight * c };
+    y += (titleBar + chartHeight) * c + gap;
+  }
+  return { stacked: false, low: true, places: out, width: column + 2 * margin, height: y - gap + margin };
 }
 
 export { titleBar };

@@ -9,6 +9,7 @@
 import { fillCells } from "./film_picture.js";
 
 export const chartWidth = 400, chartHeight = 220;
+export const smallestLabel = 11;  // CSS pixels: smaller labels cannot be read
 const grey = "rgb(102,102,102)";               // the charts' clear colour 0.4
 const grid = "rgb(153,128,128)";               // 0.6, 0.5, 0.5
 const axis = "rgb(0,128,128)";                 // 0, 0.5, 0.5: the load chart's zero lines
@@ -248,9 +249,19 @@ export class AnimationView {
       if (c === 0) ctx.moveTo(snap(p[j] * k), snap(p[j + 1] * k)); else ctx.lineTo(snap(p[j] * k), snap(p[j + 1] * k));
     }
     ctx.stroke();
-    ctx.font = `${18 * k}px Helvetica, Arial, sans-serif`;
+    // A window smaller than the labels can be read at (a tall crystal on a low screen) keeps
+    // them readable; where the temperature's would then run into the control's, it ends at the
+    // window's right edge, or, short of room there too, goes a line up.
+    const least = smallestLabel * (window.devicePixelRatio || 1), size = Math.max(18 * k, least);
+    ctx.font = `${size}px Helvetica, Arial, sans-serif`;
+    let [tx, ty] = [p[13] * k, p[14] * k];
+    const controlEnd = p[15] * k + ctx.measureText(labels[1]).width + size / 2;
+    if (size > 18 * k && controlEnd > tx) {
+      tx = Math.min(tx, this.canvas.width - ctx.measureText(labels[0]).width - 2);
+      if (controlEnd > tx) ty -= 1.2 * size;
+    }
     ctx.fillStyle = frameColour;
-    ctx.fillText(labels[0], p[13] * k, p[14] * k);
+    ctx.fillText(labels[0], tx, ty);
     ctx.fillStyle = "#fff";
     ctx.fillText(labels[1], p[15] * k, p[16] * k);
     ctx.strokeStyle = "rgb(255,255,0)";

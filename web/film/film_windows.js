@@ -2,7 +2,10 @@
 // by film_layout.js again whenever the viewport or what lies above the windows changes.
 import { page, $ } from "./film_state.js";
 import { AnimationView, ChartView, chartWidth, chartHeight } from "./film_view.js";
-import { arrange, titles, titleBar } from "./film_layout.js";
+import { arrange, arrangeLow, titles, titleBar } from "./film_layout.js";
+
+// A screen lower than this and wider than high (a phone on its side) gets the low layout.
+const lowScreen = 500;
 import { invalidate } from "./film_draw.js";
 
 function makeWindow(n) {
@@ -28,11 +31,15 @@ export function layOut() {
   const g = page.geometry;
   if (!g) return;
   const box = $("windows"), under = $("under-animation");
-  if (under.parentElement !== box) box.append(under);
+  const low = window.innerWidth > window.innerHeight && window.innerHeight < lowScreen;
+  document.body.classList.toggle("low", low);
+  // Low, the timeline and status line head the controls beside the crystal.
+  const underHome = low ? $("controls") : box;
+  if (under.parentElement !== underHome) underHome.prepend(under);
   const width = document.documentElement.clientWidth;
   const top = box.getBoundingClientRect().top + window.scrollY;
   const height = Math.max(200, window.innerHeight - top);
-  const result = arrange(g, width, height, under.offsetHeight, window.innerHeight);
+  const result = low ? arrangeLow(g, height) : arrange(g, width, height, under.offsetHeight, window.innerHeight);
   const dpr = window.devicePixelRatio || 1;
   for (const n of ["ekin", "epot", "load"])
     if (page.canvases[n] && !result.places[n]) {
@@ -49,7 +56,7 @@ export function layOut() {
     frame.style.left = Math.round(p.x) + "px";
     frame.style.top = Math.round(p.y) + "px";
     const caption = frame.firstElementChild;
-    caption.style.height = caption.style.lineHeight = titleBar * p.s + "px";
+    caption.style.height = caption.style.lineHeight = (p.t ?? titleBar * p.s) + "px";
     caption.style.fontSize = Math.max(11, 13 * p.s) + "px";
     if (n === "anim") page.pixelScale = k;
     // A canvas given its size again is cleared: only a changed one is, and drawn anew.
@@ -62,9 +69,14 @@ export function layOut() {
     else page.views[n].invalidate(k);
   }
   const anim = result.places.anim;
-  under.style.left = Math.round(result.stacked ? 6 : result.underLeft ?? anim.x) + "px";
-  under.style.top = Math.round(result.underTop) + "px";
-  under.style.width = Math.round(result.stacked ? width - 12 : result.underWidth ?? Math.max(anim.w, 300)) + "px";
+  if (low) {
+    under.style.left = under.style.top = under.style.width = "";
+  } else {
+    under.style.left = Math.round(result.stacked ? 6 : result.underLeft ?? anim.x) + "px";
+    under.style.top = Math.round(result.underTop) + "px";
+    under.style.width = Math.round(result.stacked ? width - 12 : result.underWidth ?? Math.max(anim.w, 300)) + "px";
+  }
+  box.style.width = low ? Math.ceil(result.width) + "px" : "";
   box.style.height = Math.ceil(result.height) + "px";
   document.body.classList.toggle("narrow", result.stacked);
   document.body.classList.add("placed");

@@ -2,8 +2,10 @@
 upright and sideways and a tablet (touch screens), a laptop, and an 800 x 450 frame on a course
 page. On each, every element lies inside the page's width and within reach of scrolling (none
 cut off), every text is at least 11 CSS px, and Start and Play are large enough to tap (44 x 44
-CSS px on a touch screen). Then axe-core on every page, help pages included: no critical or
-serious violation, and dravik's menus answer their access keys."""
+CSS px on a touch screen). On a phone the crystal and the controls a student needs are on the
+first screen: on its side the whole crystal, Play, the status line and live Heat and Cool;
+upright the crystal's top and Play. Then axe-core on every page, help pages included: no
+critical or serious violation, and dravik's menus answer their access keys."""
 import os
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -103,6 +105,42 @@ def check_screens(driver, address):
         driver.switch_to.default_content()
 
 
+# What a student needs that lies outside the first screen (the page at its top): with `whole`
+# (a phone on its side) the whole Animation window, Play, the status line and, live, Heat and
+# Cool; else (upright) the Animation window's top and Play.
+FIRST_SCREEN = """
+const [live, whole] = arguments, height = innerHeight, out = [];
+scrollTo(0, 0);
+const needed = [['the Animation window', document.getElementById('anim-window')],
+                ['Play', document.querySelector('button[data-key="w"]')]];
+if (whole) needed.push(['the status line', document.getElementById('status')]);
+if (whole && live) needed.push(['Heat', document.querySelector('button[data-key="h"]')],
+                               ['Cool', document.querySelector('button[data-key="k"]')]);
+for (const [name, e] of needed) {
+  const r = e.getBoundingClientRect();
+  const bottom = name === 'the Animation window' && !whole ? r.top + 100 : r.bottom;
+  if (r.top < 0 || bottom > height + 0.5) out.push(`${name} at ${Math.round(r.top)}..${Math.round(r.bottom)} of ${height}`);
+}
+return out;"""
+
+
+def check_first_screen(driver, address):
+    """The crystal and the controls a student needs on a phone's first screen, played and live,
+    for the tallest crystal (pembly) and the widest (quenby)."""
+    for width, height, whole in [(844, 390, True), (390, 844, False)]:
+        emulate_device(driver, width, height, True)
+        for film in ("pembly", "quenby"):
+            for live in (False, True):
+                driver.get(address + f"film.html?film={film}")
+                WebDriverWait(driver, 60).until(lambda d: d.execute_script("return window.filmPage && window.filmPage.opened"))
+                if live:
+                    driver.find_element(By.ID, "live").click()
+                    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+                        "return window.filmPage.live && window.filmPage.liveSnapshot && window.filmPage.drawn > 2"))
+                check(driver.execute_script(FIRST_SCREEN, live, whole),
+                      f"{film}{' live' if live else ''} at {width}x{height}: on the first screen")
+
+
 def check_accessibility(driver, address):
     emulate_device(driver, 1280, 800)
     for page in AXE_PAGES:
@@ -138,6 +176,7 @@ def check_accessibility(driver, address):
 
 with served_web() as url, chromium() as browser:
     check_screens(browser, url)
+    check_first_screen(browser, url)
     check_accessibility(browser, url)
 
 checks.end("checks of the pages on devices failed",
