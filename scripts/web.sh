@@ -140,6 +140,13 @@ http {
     text/plain dat txt;
   }
   default_type application/octet-stream;
+  # Texts and the engines compressed for a browser that takes it (a class on one laptop's
+  # Wi-Fi); the quickest level, since each answer is compressed anew. A Range is answered from
+  # the file as it is.
+  gzip on;
+  gzip_comp_level 1;
+  gzip_types text/css text/javascript text/plain application/json application/manifest+json application/wasm
+             image/svg+xml;
   charset utf-8;
   charset_types text/css text/javascript text/plain;
   server {

@@ -62,6 +62,10 @@ struct FilmSession {
     // which a rewound playback takes its initial length again.
     std::vector<FrameMark> marks;
     std::vector<double> marks_in;  // marks kept from an earlier visit, given back by the page
+    // A seek with the mean picture off leaves its ring without the frames before the one shown:
+    // they are read again only when the mean is switched on (a seek to the end of a large film
+    // would read hundreds of frames for a picture not shown).
+    bool mean_owed = false;
     double length_atom_x[2] = {0, 0};
     // Live: the frames done (a frame of many steps runs in parts between which the page's keys
     // are answered; the run state holds the frame in progress).
@@ -131,6 +135,19 @@ void refill_mean_picture(RunState& s, std::size_t shown)
         if (read_film_frame(s) != RecordRead::taken) break;
         add_frame(m, s);
     }
+}
+
+// The mean picture switched on after a seek that owed it its ring: the frames before the one shown
+// read again, then the one shown, after which the film reader stands where it stood.
+void pay_mean_owed(RunState& s)
+{
+    session.mean_owed = false;
+    const auto shown = static_cast<std::size_t>(s.film.frames_read - 1);
+    refill_mean_picture(s, shown);
+    seek_recording(s, session.marks[shown].place);
+    s.film.started = shown > 0;
+    if (read_film_frame(s) == RecordRead::taken) add_frame(page_picture().mean, s);
+    page_picture().mean.stamp = s.film.frames_read;
 }
 
 bool start_recording(const std::string& name, RunState& s, const InputTexts& texts)
@@ -276,7 +293,11 @@ EMSCRIPTEN_KEEPALIVE double film_seek(double frame)
     s.atoms.x[s.elong_atom_a] = session.length_atom_x[0];
     s.atoms.x[s.elong_atom_b] = session.length_atom_x[1];
     setup_playback(s, InputTexts{});
-    refill_mean_picture(s, rebuilt);
+    session.mean_owed = !page_picture().options.mean;
+    if (session.mean_owed)
+        clear_frames(page_picture().mean);
+    else
+        refill_mean_picture(s, rebuilt);
     if (rebuilt == 0) follow_run(page_picture().mean, s);
     // The frames between from their marks, as the playback stores them.
     for (std::size_t k = 1; k < rebuilt; ++k) {
@@ -448,7 +469,11 @@ EMSCRIPTEN_KEEPALIVE int film_key(int key)
 {
     if (!session.run) return 0;
     // The picture's own keys change only what is drawn.
-    if (picture_key(page_picture().options, static_cast<unsigned char>(key))) return 0;
+    PagePicture& picture = page_picture();
+    if (picture_key(picture.options, static_cast<unsigned char>(key))) {
+        if (picture.options.mean && session.mean_owed) pay_mean_owed(*session.run);
+        return 0;
+    }
     KeyOutcome outcome = KeyOutcome::go_on;
     const auto press = [&] { outcome = on_key(*session.run, static_cast<unsigned char>(key)); };
     if (session.mode == playback && key == 'n')

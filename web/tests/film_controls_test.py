@@ -284,6 +284,13 @@ class FilmControls(unittest.TestCase):
             button(driver, "Mean picture").click()
             drawn_again(driver)
             self.assertNotEqual(driver.execute_script(numbers)[0], sought_numbers[0])
+            # A seek with the mean off leaves its frames unread until the mean is switched on;
+            # then it is the one reached by playing.
+            set_timeline(driver, frame - 10)
+            set_timeline(driver, frame)
+            button(driver, "Mean picture").click()
+            self.assertEqual(pictures(driver), played)
+            self.assertEqual(driver.execute_script(numbers), sought_numbers)
 
     def test_two_billion_steps_per_frame_leave_the_page_answering(self):
         with served_web() as url, chromium() as driver:
