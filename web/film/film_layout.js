@@ -1,6 +1,7 @@
 // Where the build's windows go on the page: as the build places them on the desktop, scaled
 // together to fill the browser's window, or, where the width would make their labels too small
-// to read, the Animation window across the page's width with the charts below it.
+// to read, the Animation window across the page's width with the charts below it; on a low
+// screen, the Animation window as high as the screen beside the controls.
 import { chartWidth, chartHeight, smallestLabel } from "./film_view.js";
 
 export const windowNames = ["anim", "ekin", "epot", "load"];
@@ -94,7 +95,7 @@ export function arrange(geometry, width, height, under, screen) {
 }
 
 // Low (a phone on its side, a short frame): the Animation window as high as the room `height`
-// allows, whatever the labels' size (the status line says what they say), at the left with the
+// allows, however small (its labels keep a readable size, film_view.js), at the left with the
 // charts under it in one column; the timeline, the status line and the controls take the rest of
 // the width beside it (film.css), so that the crystal and what works it are on the first screen.
 export function arrangeLow(geometry, height) {
@@ -111,7 +112,7 @@ export function arrangeLow(geometry, height) {
     out[n] = { x: margin, y, s: c, w: chartWidth * c, h: chartHeight * c };
     y += (titleBar + chartHeight) * c + gap;
   }
-  return { stacked: false, low: true, places: out, width: column + 2 * margin, height: y - gap + margin };
+  return { stacked: false, places: out, width: column + 2 * margin, height: y - gap + margin };
 }
 
 export { titleBar };

@@ -3,10 +3,10 @@
 import { page, $ } from "./film_state.js";
 import { AnimationView, ChartView, chartWidth, chartHeight } from "./film_view.js";
 import { arrange, arrangeLow, titles, titleBar } from "./film_layout.js";
+import { invalidate } from "./film_draw.js";
 
 // A screen lower than this and wider than high (a phone on its side) gets the low layout.
 const lowScreen = 500;
-import { invalidate } from "./film_draw.js";
 
 function makeWindow(n) {
   const frame = document.createElement("figure");
