@@ -8,6 +8,8 @@
   median of REPEAT visits, and the longest task of the page meanwhile;
 - a live run of each of LIVE_FILMS: simulated frames per second and long tasks (over 50 ms) of
   the page;
+- beside the link's and the live run's figures, the browser's processor time meanwhile (its
+  processes' user + system time), which tells the page's own work from a busy machine's waiting;
 - a paused page: its share of a core (the renderer's task time over wall time);
 - memory held for the film: the film's bytes in the page, the page's JavaScript heap, whether a
   recorder is still alive.
