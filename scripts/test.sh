@@ -25,3 +25,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUI
   -DMD2D_TSAN=ON >/dev/null
 cmake --build "$root/build-tsan" --target filmrec
 ctest --test-dir "$root/build-tsan" -L tsan --output-on-failure
+
+# The Debian packages (debian/), built from this tree in a scratch folder without their tests
+# (run above), linted, installed into a scratch root and started from there.
+bash "$root/packaging/tests/debian_package_test.sh" "$root"

@@ -51,16 +51,23 @@ for f in $(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\.deb\)$/\1/p' "$changes"); do
 for deb in "${debs[@]}"; do
   echo "  $(basename "$deb"): $(du -k "$deb" | cut -f1) kB, $(dpkg-deb -f "$deb" Installed-Size) kB installed"
 done
-cp "$changes" "$scratch"/*.dsc "$scratch"/*.tar.* "${debs[@]}" "$out/"
+cp "$changes" "${changes%.changes}.buildinfo" "$scratch"/*.dsc "$scratch"/*.tar.* "${debs[@]}" "$out/"
 
+# The verdict is read from the tags lintian prints, not from its status: with --show-overrides
+# (so that every override's reason is printed) lintian counts the overridden tags too when it
+# sets its status. Status 1 is its own failure (a file it could not read, say).
 failed=0
-echo "lintian --pedantic -I -E:"
-if ! lintian --pedantic -I -E --show-overrides --fail-on error,warning "$changes" >"$scratch/lintian.log" 2>&1; then
-  failed=1
-  echo "lintian found an error or a warning:" >&2
-fi
+echo "lintian --pedantic -I -E --show-overrides:"
+lintian_status=0
+lintian --pedantic -I -E --show-overrides --fail-on none "$changes" >"$scratch/lintian.log" 2>&1 || lintian_status=$?
 sed 's/^/  /' "$scratch/lintian.log"
-grep -q '^[EW]: ' "$scratch/lintian.log" && failed=1
+if ((lintian_status != 0)); then
+  echo "lintian could not check the packages (status $lintian_status, its output above)" >&2
+  failed=1
+elif grep -q '^[EW]: ' "$scratch/lintian.log"; then
+  echo "lintian found an error or a warning (above)" >&2
+  failed=1
+fi
 
 # The scratch root: a dpkg database of its own; what the packages depend on is this machine's
 # (checked to be installable here by apt below).
