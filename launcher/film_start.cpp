@@ -1,3 +1,4 @@
+#include "program_language.h"
 #include "film_start.h"
 
 #include "parameter_file.h"
@@ -187,9 +188,9 @@ void FilmBuilds::Collect()
         PassOn(*it);
         QString how;
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            how = QStringLiteral("It ended with exit status %1.").arg(WEXITSTATUS(status));
+            how = Tr("It ended with exit status %1.").arg(WEXITSTATUS(status));
         else if (WIFSIGNALED(status) && !EndedOnPurpose(WTERMSIG(status)))
-            how = QStringLiteral("It was ended by signal %1 (%2).")
+            how = Tr("It was ended by signal %1 (%2).")
                       .arg(WTERMSIG(status))
                       .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
         if (!how.isEmpty()) {

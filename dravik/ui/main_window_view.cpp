@@ -1,5 +1,6 @@
 // What the main window draws: the set-up of the box and diagram at Start,
 // one frame per time step, the equilibrium markers and their log lines.
+#include "program_language.h"
 #include "main_window.h"
 
 #include "image_widget.h"
@@ -98,7 +99,7 @@ void TFrmExpPib::PressureLowered(const PistonBox& box)
                         error)) {
         // One message, not one per decrease: logging stops, what was written stays.
         CloseLog();
-        ShowError(QString::fromStdString(error) + QStringLiteral("\nFurther equilibrium points will not be logged."));
+        ShowError(QString::fromStdString(error) + Tr("\nFurther equilibrium points will not be logged."));
     }
 }
 

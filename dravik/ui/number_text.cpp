@@ -1,3 +1,4 @@
+#include "program_language.h"
 #include "number_text.h"
 
 #include <QLocale>
@@ -33,7 +34,7 @@ std::optional<double> ParseDecimal(const QString& text)
 
 QString ConversionErrorText(const QString& text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value.").arg(text);
+    return Tr("'%1' is not a valid floating point value.").arg(text);
 }
 
 QString GeneralNumberText(double value) { return SystemLocale().toString(value, 'g', 15); }

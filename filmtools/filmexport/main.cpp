@@ -7,6 +7,7 @@
 
 #include "film_export.hpp"
 #include "output_file.hpp"
+#include "message_text.hpp"
 #include "suite_version.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ struct Options {
     bool raw = false;
 };
 
-constexpr const char* usage_text =
+constexpr const char* usage_text = N_(
     "usage: filmexport [--xyz FILE] [--csv FILE] [--raw] DIR\n"
     "  --xyz FILE  the film DIR/film.dat as extended XYZ, as the Animation window shows it\n"
     "  --csv FILE  the energy log DIR/energie.dat as CSV, a line per whole film frame\n"
@@ -25,12 +26,12 @@ constexpr const char* usage_text =
     "              less the cell's lower corner, which the comment line gives as cell_corner\n"
     "  --help      this text;  --version  the version\n"
     "exit status: 0 written; 1 nothing written (bad call or input);\n"
-    "  3 written from the whole frames of a film that ends early (a cut or damaged frame, named)\n";
+    "  3 written from the whole frames of a film that ends early (a cut or damaged frame, named)\n");
 
 // The outputs were written, from the whole frames of a film that ends early.
 constexpr int ends_early_status = 3;
 
-void usage() { std::fputs(usage_text, stderr); }
+void usage() { std::fputs(_(usage_text), stderr); }
 
 bool parse_options(int argc, char** argv, Options& o)
 {
@@ -79,7 +80,8 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    answer_help_or_version(argc, argv, "filmexport", usage_text);
+    use_message_language();
+    answer_help_or_version(argc, argv, "filmexport", _(usage_text), _("Report bugs to <%s>.\n"));
     Options o;
     if (!parse_options(argc, argv, o)) {
         usage();

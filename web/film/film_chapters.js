@@ -37,7 +37,7 @@ export function showChapterMarks(ticks, titles, chapters, frames, jump) {
     b.type = "button";
     b.dataset.frame = c.frame;
     b.textContent = c.title;
-    b.title = `Frame ${c.frame}: ${c.caption}`;
+    b.title = _fill(_("Frame %1: %2"), c.frame, c.caption);
     b.disabled = waits;
     b.addEventListener("click", () => jump(c.frame));
     titles.append(b);
@@ -82,7 +82,7 @@ export function watchChapters() {
       group.className = "group";
       group.id = "group-chapters";
       const legend = document.createElement("legend");
-      legend.textContent = "Chapters";
+      legend.textContent = _("Chapters");
       const titles = document.createElement("span");
       titles.className = "chapter-titles";
       const line = document.createElement("p");
