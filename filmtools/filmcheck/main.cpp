@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     }
     if (!s.note.empty()) std::fprintf(stderr, "filmcheck: %s\n", s.note.c_str());
     if (!s.ends_early.empty())
-        std::fprintf(stderr, "filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n",
+        std::fprintf(stderr, _("filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n"),
                      s.ends_early.c_str(), s.frames);
     std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
                 s.blocks, s.frames);

@@ -63,11 +63,11 @@ std::string outputs_problem(const Options& o)
 {
     for (const std::string* output : {&o.xyz, &o.csv}) {
         if (output->empty()) continue;
-        if (overwrites_input(o, *output)) return *output + ": is an input of the export and stays as it is";
+        if (overwrites_input(o, *output)) return message("%s: is an input of the export and stays as it is", output->c_str());
         if (const std::string problem = output_problem(*output); !problem.empty()) return *output + ": " + problem;
     }
     if (!o.xyz.empty() && !o.csv.empty() && same_output(o.xyz, o.csv))
-        return o.csv + ": is also the --xyz output; give the two outputs two names";
+        return message("%s: is also the --xyz output; give the two outputs two names", o.csv.c_str());
     return "";
 }
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::error_code ec;
-    if (!fs::is_directory(o.dir, ec)) return fail(o.dir + ": is not a folder");
+    if (!fs::is_directory(o.dir, ec)) return fail(message("%s: is not a folder", o.dir.c_str()));
     if (const std::string problem = outputs_problem(o); !problem.empty()) return fail(problem);
 
     // Both files are made first and put in place together, so a fault in either leaves both
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     if (!commit_together(o.xyz.empty() ? nullptr : &xyz, o.csv.empty() ? nullptr : &csv, error)) return fail(error);
     if (!notes.left_out.empty()) std::fprintf(stderr, "filmexport: %s\n", notes.left_out.c_str());
     if (notes.ends_early.empty()) return 0;
-    std::fprintf(stderr, "filmexport: %s; the film ends early, and the export holds its %lld whole frames\n",
+    std::fprintf(stderr, _("filmexport: %s; the film ends early, and the export holds its %lld whole frames\n"),
                  notes.ends_early.c_str(), static_cast<long long>(notes.frames));
     return ends_early_status;
 }

@@ -8,9 +8,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL $*"; status=1; }
+# A package build's clean root has no German locale: the test is skipped there (status 77).
 if ! locale -a | grep -qix 'de_DE\.utf-\?8'; then
-  echo "FAIL the locale de_DE.UTF-8 is missing (scripts/install-deps.sh generates it)"
-  exit 1
+  echo "SKIP the locale de_DE.UTF-8 is missing (scripts/install-deps.sh generates it)"
+  exit 77
 fi
 german=(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8)
 english=(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8)
