@@ -1,7 +1,7 @@
-#include "program_language.h"
 #include "film_recording.h"
 
 #include "film_start.h"
+#include "program_language.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "program_language.h"
 #include "film_window.h"
 
 #include "film_boxes.h"
 #include "film_recording.h"
+#include "program_language.h"
 #include "program_look.h"
 #include "user_films.h"
 

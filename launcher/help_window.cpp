@@ -1,7 +1,7 @@
-#include "program_language.h"
 #include "help_window.h"
 
 #include "help_pages.h"
+#include "program_language.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "program_language.h"
 #include "info_box.h"
 
 #include "info_settings.h"
+#include "program_language.h"
 #include "program_look.h"
 #include "text_file.h"
 

@@ -1,6 +1,6 @@
 #include "film_window.h"
-#include "program_look.h"
 #include "program_language.h"
+#include "program_look.h"
 #include "suite_version.hpp"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-#include "program_language.h"
 #include "parameter_file.h"
+
+#include "program_language.h"
 
 #include <QFile>
 #include <QFileInfo>

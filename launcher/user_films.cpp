@@ -1,5 +1,6 @@
-#include "program_language.h"
 #include "user_films.h"
+
+#include "program_language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
-#include "program_language.h"
 #include "help_window.h"
+
+#include "program_language.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "program_language.h"
 #include "info_box.h"
 
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QFrame>

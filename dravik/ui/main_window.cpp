@@ -1,11 +1,11 @@
 // The main window's controls, their places and defaults, and its creation.
-#include "program_language.h"
 #include "main_window.h"
 
 #include "help_window.h"
+#include "image_widget.h"
 #include "info_box.h"
 #include "options_dialog.h"
-#include "image_widget.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QCheckBox>

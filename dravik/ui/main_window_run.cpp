@@ -1,13 +1,13 @@
 // The main window's handlers and the run loop.
-#include "program_language.h"
 #include "main_window.h"
 
 #include "count_spin_edit.h"
 #include "help_window.h"
-#include "info_box.h"
-#include "options_dialog.h"
 #include "image_widget.h"
+#include "info_box.h"
 #include "number_text.h"
+#include "options_dialog.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // What the main window draws: the set-up of the box and diagram at Start,
 // one frame per time step, the equilibrium markers and their log lines.
-#include "program_language.h"
 #include "main_window.h"
 
 #include "image_widget.h"
 #include "log_line.h"
 #include "number_text.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QCheckBox>

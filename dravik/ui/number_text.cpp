@@ -1,5 +1,6 @@
-#include "program_language.h"
 #include "number_text.h"
+
+#include "program_language.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "program_language.h"
 #include "options_dialog.h"
 
 #include "count_spin_edit.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QLabel>
