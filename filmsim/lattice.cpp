@@ -1,5 +1,7 @@
 #include "lattice.hpp"
 
+#include "message_text.hpp"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +24,7 @@ void appendf(std::string& out, const char* format, ...)
 bool labels(TextScanner& in, int count)
 {
     for (int i = 0; i < count; ++i)
-        if (!in.word(label_max, "a label word")) return false;
+        if (!in.word(label_max, N_("a label word"))) return false;
     return true;
 }
 
@@ -41,11 +43,11 @@ constexpr double max_window_pixels = 32767;
 
 bool read_head(TextScanner& in, LatticeHead& h)
 {
-    return labels(in, 1) && in.int_i(h.cell[0], "a cell atom") && (h.cell_line = in.line())
-        && in.int_i(h.cell[1], "a cell atom") && in.int_i(h.cell[2], "a cell atom") && in.int_i(h.cell[3], "a cell atom")
-        && in.int_i(h.unused_atom, "the fifth cell number") && in.int_i(h.unused_int, "the sixth cell number")
-        && labels(in, 1) && in.int_i(h.elong_a, "a length atom") && (h.elong_line = in.line())
-        && in.int_i(h.elong_b, "a length atom")
+    return labels(in, 1) && in.int_i(h.cell[0], N_("a cell atom")) && (h.cell_line = in.line())
+        && in.int_i(h.cell[1], N_("a cell atom")) && in.int_i(h.cell[2], N_("a cell atom")) && in.int_i(h.cell[3], N_("a cell atom"))
+        && in.int_i(h.unused_atom, N_("the fifth cell number")) && in.int_i(h.unused_int, N_("the sixth cell number"))
+        && labels(in, 1) && in.int_i(h.elong_a, N_("a length atom")) && (h.elong_line = in.line())
+        && in.int_i(h.elong_b, N_("a length atom"))
         && labels(in, 1) && in.real(h.box[0], "box_xmin") && (h.box_line = in.line()) && in.real(h.box[1], "box_xmax")
         && in.real(h.box[2], "box_ymin") && in.real(h.box[3], "box_ymax")
         && labels(in, 2);
@@ -68,8 +70,7 @@ int count_atoms(TextScanner& in, int& count_line)
 bool check_index(TextScanner& in, int number, int nt, const char* what, int line)
 {
     if (number >= 1 && number <= nt) return true;
-    return in.fail_at(line, std::string(what) + " " + std::to_string(number) + " is not an atom number from 1 to " +
-                                std::to_string(nt));
+    return in.fail_at(line, message("%s %d is not an atom number from 1 to %d", _(what), number, nt));
 }
 
 std::string whole(double v)
@@ -86,11 +87,10 @@ bool check_box(TextScanner& in, const LatticeHead& h)
     const double width = std::fabs(h.box[0]) + std::fabs(h.box[1]);
     const double height = std::fabs(h.box[2]) + std::fabs(h.box[3]);
     if (width * pixels_per_unit < 1 || height * pixels_per_unit < 1)
-        return in.fail_at(h.box_line, "the box has no extent to show");
+        return in.fail_at(h.box_line, _("the box has no extent to show"));
     if (width * pixels_per_unit >= max_window_pixels + 1 || height * pixels_per_unit >= max_window_pixels + 1)
-        return in.fail_at(h.box_line, "the box needs a window of " + pixels(width) + " x " + pixels(height) +
-                                          " pixels, more than the " + whole(max_window_pixels) +
-                                          " a window can have");
+        return in.fail_at(h.box_line, message("the box needs a window of %s x %s pixels, more than the %s a window can have",
+                                              pixels(width).c_str(), pixels(height).c_str(), whole(max_window_pixels).c_str()));
     return true;
 }
 
@@ -101,8 +101,8 @@ bool check_cell(TextScanner& in, const LatticeHead& h)
 {
     for (int k : {1, 3})
         if (h.cell[k] == h.cell[0])
-            return in.fail_at(h.cell_line, "cell corners 1 and " + std::to_string(k + 1) + " are both atom " +
-                                               std::to_string(h.cell[0]) + ", so the cell has no angle to measure");
+            return in.fail_at(h.cell_line, message("cell corners 1 and %d are both atom %d, so the cell has no angle to measure",
+                                                   k + 1, h.cell[0]));
     return true;
 }
 
@@ -115,11 +115,10 @@ bool check_atoms(TextScanner& in, const double* x, const double* y, const int* l
         for (int j = i + 1; j < nt; ++j) {
             const double dx = x[i] - x[j], dy = y[i] - y[j];
             if (dx * dx + dy * dy == 0)
-                return in.fail_at(line[j], "atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                                               " stand at the same place (line " + std::to_string(line[i]) + ")");
+                return in.fail_at(line[j], message("atoms %d and %d stand at the same place (line %d)", i + 1, j + 1, line[i]));
         }
     if (x[h.elong_a - 1] == x[h.elong_b - 1])
-        return in.fail_at(h.elong_line, "the two length atoms have the same x, so the strain cannot be measured");
+        return in.fail_at(h.elong_line, _("the two length atoms have the same x, so the strain cannot be measured"));
     return true;
 }
 
@@ -140,7 +139,7 @@ int read_set_entries(TextScanner& in, const char* file, int label_words, int cap
     while (n < counted && !in.at_end()) {
         Entry entry;
         if (!read_entry(entry)) return -1;
-        if (n == capacity) return in.fail_here("holds more than " + std::to_string(capacity) + " atoms"), -1;
+        if (n == capacity) return in.fail_here(message("holds more than %d atoms", capacity)), -1;
         entries[n++] = entry;
     }
     return n;
@@ -153,7 +152,7 @@ bool read_index_set(RunState& s, const char* file, int capacity, int* table, int
     TextScanner in;
     int values[max_subsys];
     const int n = read_set_entries(in, file, 2, capacity, values, [&](int& number) {
-        return in.int_i(number, "an atom number") && check_index(in, number, s.nt, "atom number", in.line());
+        return in.int_i(number, N_("an atom number")) && check_index(in, number, s.nt, N_("atom number"), in.line());
     });
     if (n < 0) {
         error = in.error();
@@ -182,17 +181,16 @@ bool read_lattice(RunState& s, std::string& console, std::string& error, bool wi
     int nt = count_atoms(in, count_line);
     if (nt < 1 || nt > max_atoms) {
         if (nt < 1)
-            in.fail("holds no atom lines");
+            in.fail(_("holds no atom lines"));
         else
-            in.fail_at(count_line, "holds " + std::to_string(nt) + " atoms, more than the " + std::to_string(max_atoms) +
-                                       " the program can hold");
+            in.fail_at(count_line, message("holds %d atoms, more than the %d the program can hold", nt, max_atoms));
         error = in.error();
         return false;
     }
     for (int k = 0; k < 4; ++k)
-        if (!check_index(in, head.cell[k], nt, "cell atom", head.cell_line)) return error = in.error(), false;
-    if (!check_index(in, head.elong_a, nt, "length atom", head.elong_line) ||
-        !check_index(in, head.elong_b, nt, "length atom", head.elong_line) || !check_cell(in, head) ||
+        if (!check_index(in, head.cell[k], nt, N_("cell atom"), head.cell_line)) return error = in.error(), false;
+    if (!check_index(in, head.elong_a, nt, N_("length atom"), head.elong_line) ||
+        !check_index(in, head.elong_b, nt, N_("length atom"), head.elong_line) || !check_cell(in, head) ||
         (windowed && !check_box(in, head)))
         return error = in.error(), false;
 
@@ -208,13 +206,12 @@ bool read_lattice(RunState& s, std::string& console, std::string& error, bool wi
     for (int i = 0; i < nt; ++i) {
         // The count is the last line's number: when the lines run out first, that is the fault.
         if (in.at_end()) {
-            in.fail_at(count_line, "the last atom line is numbered " + std::to_string(nt) + ", but the file holds " +
-                                       std::to_string(i) + " atom lines");
+            in.fail_at(count_line, message("the last atom line is numbered %d, but the file holds %d atom lines", nt, i));
             error = in.error();
             return false;
         }
-        if (!in.int_i(last_number, "an atom number") || !in.letter(farbe[i], "a species letter") ||
-            !in.real(x[i], "an x position") || !in.real(y[i], "a y position")) {
+        if (!in.int_i(last_number, N_("an atom number")) || !in.letter(farbe[i], N_("a species letter")) ||
+            !in.real(x[i], N_("an x position")) || !in.real(y[i], N_("a y position"))) {
             error = in.error();
             return false;
         }
@@ -278,8 +275,8 @@ bool read_lager(RunState& s, std::string& console, std::string& error)
     const int n = read_set_entries(in, "lager.dat", 3, max_lager, entries, [&](LagerEntry& e) {
         int number;
         // One entry per line: a missing flag must not take the next line's atom number.
-        if (!in.int_i(number, "an atom number") || !check_index(in, number, s.nt, "atom number", in.line()) ||
-            !in.int_i_same_line(e.axis, "an axis flag"))
+        if (!in.int_i(number, N_("an atom number")) || !check_index(in, number, s.nt, N_("atom number"), in.line()) ||
+            !in.int_i_same_line(e.axis, N_("an axis flag")))
             return false;
         e.atom = number - 1;
         return true;

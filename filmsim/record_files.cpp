@@ -15,17 +15,18 @@
 #include <emscripten.h>
 #endif
 
+#include "message_text.hpp"
 #include "text_scanner.hpp"
 
 namespace {
 std::string not_regular(const char* name)
 {
-    return std::string(name) + ": is not a regular file; the records cannot be written there";
+    return message("%s: is not a regular file; the records cannot be written there", name);
 }
 
 std::string not_writable(const char* name, int cause)
 {
-    return std::string(name) + ": cannot be opened for writing (" + std::strerror(cause) + ")";
+    return message("%s: cannot be opened for writing (%s)", name, std::strerror(cause));
 }
 
 // Opens without emptying. O_NONBLOCK keeps a FIFO in the file's place from blocking the start;
@@ -70,7 +71,7 @@ bool usable(const char* name, std::string& error)
         }
         // A new record is made in the working folder.
         if (::access(".", W_OK | X_OK) != 0) {
-            error = std::string(name) + ": cannot be created (" + std::strerror(errno) + ")";
+            error = message("%s: cannot be created (%s)", name, std::strerror(errno));
             return false;
         }
         return true;
@@ -108,7 +109,7 @@ bool open_record_files(RecordFile& energy, RecordFile& film, std::string& error)
     // Both are there and writable: only now is the earlier run's record given up.
     for (auto [f, name] : {std::pair{&energy, "energie.dat"}, std::pair{&film, "film.dat"}})
         if (::ftruncate(f->fd, 0) != 0) {
-            error = std::string(name) + ": cannot be emptied (" + std::strerror(errno) + ")";
+            error = message("%s: cannot be emptied (%s)", name, std::strerror(errno));
             give_back(energy, energy_created, "energie.dat");
             give_back(film, film_created, "film.dat");
             return false;
@@ -239,8 +240,8 @@ bool lock_records(const std::string& folder, const char* program, RecordsLock& l
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = absolute_folder(folder) + ": its records cannot be locked for a recording (" + lock_name + ": " +
-                (fd < 0 ? std::strerror(errno) : "not a regular file") + ")";
+        error = message("%s: its records cannot be locked for a recording (%s: %s)", absolute_folder(folder).c_str(),
+                        lock_name, fd < 0 ? std::strerror(errno) : _("not a regular file"));
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -248,10 +249,10 @@ bool lock_records(const std::string& folder, const char* program, RecordsLock& l
     const Holder h = read_holder(fd);
     if (!taken || holder_lives(h)) {
         const std::string who = h.pid > 0 && !h.program.empty()
-                                    ? h.program + " (process " + std::to_string(h.pid) + ")"
-                                    : std::string("another program");
-        error = absolute_folder(folder) + ": is being recorded by " + who +
-                "; one recording per film folder at a time: wait until it ends, or end it, then start again";
+                                    ? message("%s (process %d)", h.program.c_str(), h.pid)
+                                    : std::string(_("another program"));
+        error = message("%s: is being recorded by %s; one recording per film folder at a time: wait until it ends, or "
+                        "end it, then start again", absolute_folder(folder).c_str(), who.c_str());
         ::close(fd);
         return false;
     }
@@ -259,8 +260,8 @@ bool lock_records(const std::string& folder, const char* program, RecordsLock& l
     const int n = std::snprintf(text, sizeof text, "%d %s\n%s", own_process(), program,
                                 kernel_locks ? "" : (std::string(without_lock_mark) + "\n").c_str());
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, static_cast<std::size_t>(n), 0) != n) {
-        error = absolute_folder(folder) + ": its records cannot be locked for a recording (" + lock_name + ": " +
-                std::strerror(errno) + ")";
+        error = message("%s: its records cannot be locked for a recording (%s: %s)", absolute_folder(folder).c_str(),
+                        lock_name, std::strerror(errno));
         ::close(fd);
         return false;
     }
@@ -295,7 +296,7 @@ bool finish_replacement(const std::string& folder, std::string& error)
     for (const char* record : record_names) {
         if (!fs::exists(fs::symlink_status(pending / record, ec))) continue;
         if (::rename((pending / record).c_str(), in_folder(folder, record).c_str()) != 0) {
-            error = record_name(folder, record) + ": cannot be put in place (" + std::strerror(errno) + ")";
+            error = message("%s: cannot be put in place (%s)", record_name(folder, record).c_str(), std::strerror(errno));
             return false;
         }
     }
@@ -308,7 +309,8 @@ bool replace_records(const std::string& folder, const std::string& scratch, std:
 {
     if (!finish_replacement(folder, error)) return false;
     if (::rename(scratch.c_str(), in_folder(folder, replacement_name).c_str()) != 0) {
-        error = absolute_folder(folder) + ": the recording cannot be put in place (" + std::strerror(errno) + ")";
+        error = message("%s: the recording cannot be put in place (%s)", absolute_folder(folder).c_str(),
+                        std::strerror(errno));
         return false;
     }
     // The folder's film is the new one from the rename on: a record that cannot move out now is
@@ -344,20 +346,20 @@ std::FILE* open_regular(const std::string& folder, const char* record, bool& mis
         missing = errno == ENOENT;
         // Named like the inputs' refusals: "is a FIFO", "is a directory"; never waited on.
         const std::string problem = regular_file_problem(in_folder(folder, record).c_str());
-        error = name + ": " + (problem.empty() ? "cannot be opened (" + std::string(std::strerror(errno)) + ")" : problem);
+        error = name + ": " + (problem.empty() ? message("cannot be opened (%s)", std::strerror(errno)) : problem);
         return nullptr;
     }
     struct stat st;
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const std::string problem = regular_file_problem(in_folder(folder, record).c_str());
-        error = name + ": " + (problem.empty() ? "is not a regular file" : problem);
+        error = name + ": " + (problem.empty() ? std::string(_("is not a regular file")) : problem);
     } else if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+        error = name + ": " + message("cannot be opened (%s)", std::strerror(errno));
     } else if (std::FILE* f = ::fdopen(fd, "r")) {
         return f;
     } else {
-        error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+        error = name + ": " + message("cannot be opened (%s)", std::strerror(errno));
     }
     ::close(fd);
     return nullptr;
@@ -398,6 +400,6 @@ bool open_recording(const std::string& folder, bool log_needed, std::FILE*& film
         if (energy) std::fclose(energy);
         film = energy = nullptr;
     }
-    error = record_name(folder, "film.dat") + ": is being replaced over and over; try again";
+    error = message("%s: is being replaced over and over; try again", record_name(folder, "film.dat").c_str());
     return false;
 }

@@ -1,5 +1,6 @@
 #include "records.hpp"
 
+#include "message_text.hpp"
 #include "record_files.hpp"
 
 #include <algorithm>
@@ -229,8 +230,8 @@ RecordRead stop_at(RunState& s, const char* refusal)
 RecordRead refuse_frame(RunState& s, std::int64_t line, const char* cause, int atom = 0)
 {
     char text[160], refusal[refusal_text_max];
-    std::snprintf(text, sizeof text, cause, atom, s.nt);
-    std::snprintf(refusal, sizeof refusal, "%s: line %lld (frame %lld): %s", s.film.name,
+    std::snprintf(text, sizeof text, _(cause), atom, s.nt);
+    std::snprintf(refusal, sizeof refusal, _("%s: line %lld (frame %lld): %s"), s.film.name,
                   static_cast<long long>(line), static_cast<long long>(s.film.frames_read + 1), text);
     return stop_at(s, refusal);
 }
@@ -257,9 +258,9 @@ bool frame_line(RunState& s, const FrameStart& start, std::size_t& length, bool&
             growing = true;
             return false;
         }
-        refuse_frame(s, b.lines_read + 1, "the frame is cut off at the end of the film");
+        refuse_frame(s, b.lines_read + 1, N_("the frame is cut off at the end of the film"));
         break;
-    case LineRead::too_long: refuse_frame(s, b.lines_read, "the line is too long for a film line"); break;
+    case LineRead::too_long: refuse_frame(s, b.lines_read, N_("the line is too long for a film line")); break;
     }
     return false;
 }
@@ -293,33 +294,33 @@ RecordRead stage_film_frame(RunState& s)
     }
     int slot = 0;
     if (n != 4 || !to_whole(w[2], slot) || !to_whole(w[3], slot))
-        return refuse_frame(s, b.lines_read, "the head line is not a time, a step count and two history positions");
-    if (!to_finite(w[0], b.sim_time)) return refuse_frame(s, b.lines_read, "the time is not a finite number");
+        return refuse_frame(s, b.lines_read, N_("the head line is not a time, a step count and two history positions"));
+    if (!to_finite(w[0], b.sim_time)) return refuse_frame(s, b.lines_read, N_("the time is not a finite number"));
     if (!to_whole(w[1], b.step_count) || b.step_count < 0)
-        return refuse_frame(s, b.lines_read, "the step count is not a whole number from 0 to 2^63 - 1");
+        return refuse_frame(s, b.lines_read, N_("the step count is not a whole number from 0 to 2^63 - 1"));
 
     for (int i = 0; i < s.nt; ++i) {
         if (!frame_line(s, start, length, growing)) return cut();
         n = split(b.line, length, tail_fields, w);
         if (n == tail_fields)
             return refuse_frame(s, b.lines_read,
-                                "the frame ends before atom %d: it does not fit the %d atoms of nullage.dat", i + 1);
+                                N_("the frame ends before atom %d: it does not fit the %d atoms of nullage.dat"), i + 1);
         if (n != 3 || w[2].size() != 1)
-            return refuse_frame(s, b.lines_read, "the line of atom %d is not x, y and a letter", i + 1);
+            return refuse_frame(s, b.lines_read, N_("the line of atom %d is not x, y and a letter"), i + 1);
         if (!to_finite(w[0], b.x[i]) || !to_finite(w[1], b.y[i]))
-            return refuse_frame(s, b.lines_read, "x and y of atom %d are not two finite numbers", i + 1);
+            return refuse_frame(s, b.lines_read, N_("x and y of atom %d are not two finite numbers"), i + 1);
         b.farbe[i] = w[2][0];
     }
 
     if (!frame_line(s, start, length, growing)) return cut();
     n = split(b.line, length, tail_fields, w);
     if (n == 3)
-        return refuse_frame(s, b.lines_read, "an atom line stands where the tail line belongs: the frame does not "
-                                             "fit the %d atoms of nullage.dat", s.nt);
+        return refuse_frame(s, b.lines_read, N_("an atom line stands where the tail line belongs: the frame does not "
+                                             "fit the %d atoms of nullage.dat"), s.nt);
     bool sound = n == tail_fields;
     for (int k = 0; sound && k < 3; ++k) sound = to_whole(w[k], b.tail_modes[k]);
     for (int k = 0; sound && k < 10; ++k) sound = to_finite(w[3 + k], b.tail_values[k]);
-    if (!sound) return refuse_frame(s, b.lines_read, "the tail line is not 3 whole numbers and 10 finite numbers");
+    if (!sound) return refuse_frame(s, b.lines_read, N_("the tail line is not 3 whole numbers and 10 finite numbers"));
     return RecordRead::taken;
 }
 
@@ -369,22 +370,22 @@ RecordRead end_of_film(RunState& s)
     case RecordRead::damaged:
         if (!log.cut) return stop_at(s, log.refusal);
         std::snprintf(b.note, sizeof b.note,
-                      "%s: line %lld is cut off and has no frame in %s (the recording was ended inside it); it is "
-                      "left out",
+                      _("%s: line %lld is cut off and has no frame in %s (the recording was ended inside it); it is "
+                        "left out"),
                       log.name, last_line, b.name);
         return RecordRead::end;
     case RecordRead::taken: break;
     }
     if (read_energy_record(log, beyond) == RecordRead::end) {
         std::snprintf(b.note, sizeof b.note,
-                      "%s: line %lld has no frame in %s (the recording was ended between the two) and is left out",
+                      _("%s: line %lld has no frame in %s (the recording was ended between the two) and is left out"),
                       log.name, last_line, b.name);
         return RecordRead::end;
     }
     char refusal[refusal_text_max];
     std::snprintf(refusal, sizeof refusal,
-                  "%s: line %lld (frame %lld): the film ends here, but %s goes on beyond its line %lld (the film was "
-                  "cut after a whole frame, or the two records are of different recordings)",
+                  _("%s: line %lld (frame %lld): the film ends here, but %s goes on beyond its line %lld (the film "
+                    "was cut after a whole frame, or the two records are of different recordings)"),
                   b.name, static_cast<long long>(b.lines_read) + 1, static_cast<long long>(b.frames_read) + 1,
                   log.name, last_line);
     return stop_at(s, refusal);
@@ -411,7 +412,7 @@ RecordRead read_film_frame(RunState& s)
         case RecordRead::damaged: return stop_at(s, log.refusal);
         case RecordRead::end: {
             char refusal[refusal_text_max];
-            std::snprintf(refusal, sizeof refusal, "%s: line %lld: the log ends before frame %lld of %s", log.name,
+            std::snprintf(refusal, sizeof refusal, _("%s: line %lld: the log ends before frame %lld of %s"), log.name,
                           line, static_cast<long long>(b.frames_read) + 1, b.name);
             return stop_at(s, refusal);
         }
@@ -425,11 +426,11 @@ void play_film_frame(RunState& s)
 {
     const bool stopped_before = s.film.stopped;
     if (read_film_frame(s) != RecordRead::damaged || stopped_before) return;
-    std::fprintf(stderr, "%s; playback stops there\n", s.film.refusal);
+    std::fprintf(stderr, _("%s; playback stops there\n"), s.film.refusal);
     // Every whole frame before the damage played: the film only ends early. (Without a first
     // whole frame there is no film to show, and the window shows the refusal alone.)
     if (s.film.frames_read > 0)
-        std::snprintf(s.notice, sizeof s.notice, "The film ends early: %s. Paused at its last whole frame.",
+        std::snprintf(s.notice, sizeof s.notice, _("The film ends early: %s. Paused at its last whole frame."),
                       s.film.refusal);
 }
 
@@ -472,7 +473,7 @@ void rewind_recording(RunState& s)
 namespace {
 RecordRead refuse_energy_line(EnergyLogReader& r, std::int64_t line, const char* cause)
 {
-    std::snprintf(r.refusal, sizeof r.refusal, "%s: line %lld: %s", r.name, static_cast<long long>(line), cause);
+    std::snprintf(r.refusal, sizeof r.refusal, _("%s: line %lld: %s"), r.name, static_cast<long long>(line), _(cause));
     return RecordRead::damaged;
 }
 }  // namespace
@@ -487,8 +488,8 @@ RecordRead read_energy_record(EnergyLogReader& r, double (&fields)[energy_fields
     case LineRead::whole: break;
     case LineRead::end:
         r.cut = true;
-        return refuse_energy_line(r, r.lines_read + 1, "the line is cut off at the end of the log");
-    case LineRead::too_long: return refuse_energy_line(r, r.lines_read, "the line is too long for an energy line");
+        return refuse_energy_line(r, r.lines_read + 1, N_("the line is cut off at the end of the log"));
+    case LineRead::too_long: return refuse_energy_line(r, r.lines_read, N_("the line is too long for an energy line"));
     }
     std::string_view w[most_fields + 1];
     const int n = split(r.line, length, energy_fields, w);
@@ -499,7 +500,7 @@ RecordRead read_energy_record(EnergyLogReader& r, double (&fields)[energy_fields
     double values[energy_fields];
     bool sound = n == energy_fields;
     for (int k = 0; sound && k < energy_fields; ++k) sound = to_finite(w[k], values[k]);
-    if (!sound) return refuse_energy_line(r, r.lines_read, "the line is not 16 finite numbers");
+    if (!sound) return refuse_energy_line(r, r.lines_read, N_("the line is not 16 finite numbers"));
     for (int k = 0; k < energy_fields; ++k) fields[k] = values[k];
     return RecordRead::taken;
 }

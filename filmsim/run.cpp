@@ -12,6 +12,7 @@
 #include "lattice.hpp"
 #include "observables.hpp"
 #include "pair_forces.hpp"
+#include "message_text.hpp"
 #include "parameters.hpp"
 #include "record_files.hpp"
 #include "records.hpp"
@@ -25,7 +26,7 @@ void print(const std::string& text)
 
 void report_write_error(RunState& s, const char* name, int cause)
 {
-    std::fprintf(stderr, "%s: cannot be written (%s); the records end here, with the last whole frame\n", name,
+    std::fprintf(stderr, _("%s: cannot be written (%s); the records end here, with the last whole frame\n"), name,
                  std::strerror(cause));
     s.records.ended = true;
 }
@@ -35,12 +36,12 @@ void report_write_error(RunState& s, const char* name, int cause)
 void report_not_finite(RunState& s, std::int64_t step)
 {
     std::fprintf(stderr,
-                 "step %lld: the positions or energies are no longer finite numbers; the run stops at the frame "
-                 "before, with which the records end\n",
+                 _("step %lld: the positions or energies are no longer finite numbers; the run stops at the frame "
+                   "before, with which the records end\n"),
                  static_cast<long long>(step));
     std::snprintf(s.notice, sizeof s.notice,
-                  "Step %lld: the positions or energies are no longer finite numbers. Paused at the last finite "
-                  "frame: mend parameter.dat, then press r and w to go on, or q to end.",
+                  _("Step %lld: the positions or energies are no longer finite numbers. Paused at the last finite "
+                    "frame: mend parameter.dat, then press r and w to go on, or q to end."),
                   static_cast<long long>(step));
 }
 

@@ -1,5 +1,7 @@
 #include "text_scanner.hpp"
 
+#include "message_text.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,23 +19,22 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 std::string kind_of(mode_t mode)
 {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a plain file";
+    if (S_ISDIR(mode)) return _("is a directory, not a regular file");
+    if (S_ISFIFO(mode)) return _("is a FIFO, not a regular file");
+    if (S_ISCHR(mode)) return _("is a character device, not a regular file");
+    if (S_ISBLK(mode)) return _("is a block device, not a regular file");
+    if (S_ISSOCK(mode)) return _("is a socket, not a regular file");
+    return _("is not a plain file, not a regular file");
 }
 
-std::string not_regular(mode_t mode) { return "is " + kind_of(mode) + ", not a regular file"; }
+std::string not_regular(mode_t mode) { return kind_of(mode); }
 
 std::string too_large(long long size)
 {
-    return "holds " + std::to_string(size) + " bytes, more than the " +
-           std::to_string(TextScanner::max_input_bytes) + " an input table may have";
+    return message("holds %lld bytes, more than the %zu an input table may have", size, TextScanner::max_input_bytes);
 }
 
-std::string errno_text(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+std::string errno_text(const char* what) { return std::string(_(what)) + " (" + std::strerror(errno) + ")"; }
 }  // namespace
 
 std::string escaped(const std::string& text)
@@ -59,7 +60,7 @@ namespace {
 std::string file_problem(const char* file_name, unsigned long long max_bytes)
 {
     struct stat st;
-    if (stat(file_name, &st) != 0) return errno_text("cannot be opened");
+    if (stat(file_name, &st) != 0) return errno_text(N_("cannot be opened"));
     if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
     if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_large(st.st_size);
     return "";
@@ -82,10 +83,10 @@ bool TextScanner::open(const char* file_name)
     // O_NONBLOCK: should the name have been swapped for a FIFO since the check, open and read
     // return at once instead of waiting.
     const int fd = ::open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(errno_text("cannot be opened"));
+    if (fd < 0) return fail(errno_text(N_("cannot be opened")));
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        const std::string message = errno_text("cannot be read");
+        const std::string message = errno_text(N_("cannot be read"));
         ::close(fd);
         return fail(message);
     }
@@ -106,7 +107,7 @@ bool TextScanner::open(const char* file_name)
         const ssize_t n = ::read(fd, text_.data() + got, text_.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const std::string message = errno_text("cannot be read");
+            const std::string message = errno_text(N_("cannot be read"));
             ::close(fd);
             text_.clear();
             return fail(message);
@@ -140,7 +141,7 @@ bool TextScanner::fail(const std::string& message)
 
 bool TextScanner::fail_at(int line, const std::string& message)
 {
-    return fail("line " + std::to_string(line) + ": " + message);
+    return fail(::message("line %d: %s", line, message.c_str()));
 }
 
 int TextScanner::line() const
@@ -181,13 +182,13 @@ bool TextScanner::missing(const char* what)
     if (pos_ >= text_.size()) {
         // Name the last line that holds anything: that is where the reader looked in vain.
         while (pos_ > 0 && is_space(text_[pos_ - 1])) --pos_;
-        return fail_here("ends before " + std::string(what));
+        return fail_here(::message("ends before %s", _(what)));
     }
     // 0xFF counts as the end of the file, as for the C library reading it as EOF; say so,
     // because the file itself goes on.
     if (static_cast<unsigned char>(text_[pos_]) == 0xFF)
-        return fail_here("byte 0xFF, read as the end of the file, stands where " + std::string(what) + " belongs");
-    return fail_here(std::string(what) + " expected, found \"" + next_token() + "\"");
+        return fail_here(::message("byte 0xFF, read as the end of the file, stands where %s belongs", _(what)));
+    return fail_here(::message("%s expected, found \"%s\"", _(what), next_token().c_str()));
 }
 
 bool TextScanner::at_end()
@@ -203,7 +204,7 @@ bool TextScanner::word(int max_len, const char* what)
     while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
     if (pos_ - start > static_cast<std::size_t>(max_len)) {
         pos_ = start;
-        return fail_here("label word longer than " + std::to_string(max_len) + " characters");
+        return fail_here(::message("label word longer than %d characters", max_len));
     }
     return true;
 }
@@ -252,7 +253,7 @@ bool TextScanner::int_i_same_line(int& out, const char* what)
     while (p < text_.size() && is_space(text_[p]) && text_[p] != '\n') ++p;
     if (p >= text_.size() || text_[p] == '\n') {
         pos_ = p;
-        return fail_at(before, "ends before " + std::string(what));
+        return fail_at(before, ::message("ends before %s", _(what)));
     }
     return int_i(out, what);
 }
@@ -268,8 +269,8 @@ bool TextScanner::real(double& out, const char* what)
     // the part before the byte would report a value the file never held.
     const std::size_t after = pos_ + static_cast<std::size_t>(end - begin);
     if (after + 1 < text_.size() && static_cast<unsigned char>(text_[after]) == 0xFF && !is_space(text_[after + 1]))
-        return fail_here(std::string(what) + " expected, found \"" + next_token() + "\" (a byte 0xFF inside a number)");
-    if (!std::isfinite(v)) return fail_here(std::string(what) + " is not a finite number: \"" + next_token() + "\"");
+        return fail_here(::message("%s expected, found \"%s\" (a byte 0xFF inside a number)", _(what), next_token().c_str()));
+    if (!std::isfinite(v)) return fail_here(::message("%s is not a finite number: \"%s\"", _(what), next_token().c_str()));
     pos_ += static_cast<std::size_t>(end - begin);
     out = v;
     return true;

@@ -1,6 +1,7 @@
 #include "film_recording.h"
 
 #include "film_start.h"
+#include "program_language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,12 +136,12 @@ QString RecordsProblem(const QDir& folder, const QStringList& records)
         const QFileInfo info(folder.filePath(record));
         if (!info.exists() && !info.isSymLink())
             continue;
-        const QString kind = info.isSymLink() ? QStringLiteral("a symbolic link")
-                             : info.isDir()   ? QStringLiteral("a folder")
-                             : !info.isFile() ? QStringLiteral("not a regular file")
+        const QString kind = info.isSymLink() ? Tr("a symbolic link")
+                             : info.isDir()   ? Tr("a folder")
+                             : !info.isFile() ? Tr("not a regular file")
                                               : QString();
         if (!kind.isEmpty())
-            return QStringLiteral("\"%1\" is %2, not a record. Move it out of the film folder, then record again.")
+            return Tr("\"%1\" is %2, not a record. Move it out of the film folder, then record again.")
                 .arg(info.filePath(), kind);
     }
     return {};
@@ -170,7 +171,7 @@ public:
         if (::fcntl(fd_, F_OFD_SETLK, &whole) != 0 || nodeHolderLives) {
             holder_ = pid > 0 && words.size() > 1
                           ? QStringLiteral("%1 (process %2)").arg(QString::fromLocal8Bit(words.mid(1).join(' ')), QString::number(pid))
-                          : QStringLiteral("another program");
+                          : Tr("another program");
             ::close(fd_);
             fd_ = -1;
             return;
@@ -221,7 +222,7 @@ QString PutRecordsInPlace(const QDir& folder, const QTemporaryDir& scratch, cons
 {
     const QByteArray pending = QFile::encodeName(folder.filePath(QStringLiteral(".records-new")));
     if (!FinishReplacement(folder, records) || ::rename(QFile::encodeName(scratch.path()).constData(), pending.constData()) != 0)
-        return QStringLiteral("The recording cannot be put in place in %1; the folder is as it was.").arg(folder.absolutePath());
+        return Tr("The recording cannot be put in place in %1; the folder is as it was.").arg(folder.absolutePath());
     // The film is the new one from the rename on: a record that cannot move out now is read
     // where it is, and the next recording moves it.
     FinishReplacement(folder, records);
@@ -261,7 +262,7 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     const RecordsLock lock(folder);
     if (!lock.Holder().isEmpty())
         return {RecordingResult::Failed,
-                QStringLiteral("%1 is being recorded by %2; one recording per film folder at a time. Wait until "
+                Tr("%1 is being recorded by %2; one recording per film folder at a time. Wait until "
                                      "it ends, or end it, then record again.")
                           .arg(folder.absolutePath(), lock.Holder())};
     RemoveStaleRecordings(folder);
@@ -269,7 +270,7 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     QTemporaryDir scratch(folder.absoluteFilePath(QStringLiteral(".recording-XXXXXX")));
     if (!scratch.isValid())
         return {RecordingResult::Failed,
-                QStringLiteral("The folder %1 cannot take a recording: %2.\n\n"
+                Tr("The folder %1 cannot take a recording: %2.\n\n"
                                "A film is recorded into its own folder, so that folder must be writable. Ask whoever "
                                "installed the films to record them, or copy the films' folder to a place where you "
                                "may write and start the launcher there.")
@@ -277,14 +278,14 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     const FolderLock scratchLock(scratch.path());
     for (const QString& input : folder.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
         if (!records.contains(input) && !QFile::copy(folder.filePath(input), scratch.filePath(input)))
-            return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be copied for the recording.").arg(folder.filePath(input))};
+            return {RecordingResult::Failed, Tr("\"%1\" cannot be copied for the recording.").arg(folder.filePath(input))};
     }
     // The recipe and script go with the recording, so that it follows them as they were when it began.
     QFile script(scratch.filePath(QStringLiteral("script.txt")));
     QFile recipeFile(scratch.filePath(QStringLiteral("recipe")));
     for (auto [file, text] : {std::pair{&script, &recipe.script}, std::pair{&recipeFile, &recipe.recipe}}) {
         if (!file->open(QIODevice::WriteOnly) || file->write(*text) != text->size() || !file->flush())
-            return {RecordingResult::Failed, QStringLiteral("\"%1\" cannot be written.").arg(file->fileName())};
+            return {RecordingResult::Failed, Tr("\"%1\" cannot be written.").arg(file->fileName())};
         file->close();
     }
 
@@ -300,9 +301,9 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     process.setStandardErrorFile(log);
 
     // Busy until the recorder has read the recipe and says how many frames it records.
-    QProgressDialog progress(QStringLiteral("Recording film %1 ...").arg(folder.dirName()), QStringLiteral("Cancel"), 0, 0,
+    QProgressDialog progress(Tr("Recording film %1 ...").arg(folder.dirName()), Tr("Cancel"), 0, 0,
                              parent);
-    progress.setWindowTitle(QStringLiteral("Recording"));
+    progress.setWindowTitle(Tr("Recording"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
@@ -342,14 +343,14 @@ RecordingResult RecordFilm(const QString& directory, const FilmRecipe& recipe, c
     if (cancelled)
         return {RecordingResult::Cancelled, {}};
     if (process.error() == QProcess::FailedToStart)
-        return {RecordingResult::Failed, QStringLiteral("\"%1\" could not be started: %2").arg(recorder, process.errorString())};
+        return {RecordingResult::Failed, Tr("\"%1\" could not be started: %2").arg(recorder, process.errorString())};
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {RecordingResult::Failed,
-                QStringLiteral("filmrec stopped: %1").arg(LastLine(log))};
+                Tr("filmrec stopped: %1").arg(LastLine(log))};
     said.Update();
     if (const long long done = CountLines(scratch.filePath(QStringLiteral("energie.dat")));
         said.total <= 0 || done != said.total)
-        return {RecordingResult::Failed, QStringLiteral("filmrec ended after %1 of %2 frames.").arg(done).arg(said.total)};
+        return {RecordingResult::Failed, Tr("filmrec ended after %1 of %2 frames.").arg(done).arg(said.total)};
     if (const QString problem = PutRecordsInPlace(folder, scratch, records); !problem.isEmpty())
         return {RecordingResult::Failed, problem};
     progress.setValue(progress.maximum());

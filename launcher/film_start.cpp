@@ -1,6 +1,7 @@
 #include "film_start.h"
 
 #include "parameter_file.h"
+#include "program_language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,9 +188,9 @@ void FilmBuilds::Collect()
         PassOn(*it);
         QString how;
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            how = QStringLiteral("It ended with exit status %1.").arg(WEXITSTATUS(status));
+            how = Tr("It ended with exit status %1.").arg(WEXITSTATUS(status));
         else if (WIFSIGNALED(status) && !EndedOnPurpose(WTERMSIG(status)))
-            how = QStringLiteral("It was ended by signal %1 (%2).")
+            how = Tr("It was ended by signal %1 (%2).")
                       .arg(WTERMSIG(status))
                       .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
         if (!how.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "film_boxes.h"
 #include "film_recording.h"
+#include "program_language.h"
 #include "program_look.h"
 #include "user_films.h"
 
@@ -32,7 +33,7 @@ const QString WideMessage =
 
 void PlaceLabel(QWidget* parent, const char* name, int left, int top, const char* text)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(Tr(text), parent);
     label->setObjectName(QLatin1String(name));
     label->move(left, top);
     label->adjustSize();
@@ -45,7 +46,7 @@ TForm1::TForm1(QWidget* parent)
       recorderProgram(RecorderBesideLauncher())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Play Animation"));
+    setWindowTitle(Tr("Play Animation"));
     setFont(ProgramFont());
 
     auto* client = new QWidget(this);
@@ -67,11 +68,11 @@ void TForm1::CreateFilmBoxes(QWidget* client)
 {
     for (std::size_t i = 0; i < std::size(FilmBoxes); ++i) {
         const FilmBox& film = FilmBoxes[i];
-        auto* box = new QGroupBox(QString::fromUtf8(film.caption), client);
+        auto* box = new QGroupBox(Tr(film.caption), client);
         box->setObjectName(QLatin1String(film.box));
         box->setGeometry(48, film.top, 425, 65);
 
-        auto* button = new QPushButton(QStringLiteral("Play"), box);
+        auto* button = new QPushButton(Tr("Play"), box);
         button->setObjectName(QLatin1String(film.button));
         button->setGeometry(16, 24, 75, 25);
         connect(button, &QPushButton::clicked, this, FilmClicks[i]);
@@ -93,16 +94,16 @@ void TForm1::CreateMainMenu()
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    QMenu* File1 = MainMenu1->addMenu(Tr("File"));
     File1->setObjectName(QStringLiteral("File1"));
-    QAction* Quit1 = File1->addAction(QStringLiteral("Quit"), this, &TForm1::Quit1Click);
+    QAction* Quit1 = File1->addAction(Tr("Quit"), this, &TForm1::Quit1Click);
     Quit1->setObjectName(QStringLiteral("Quit1"));
 
-    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    QMenu* Help1 = MainMenu1->addMenu(Tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    QAction* Contens1 = Help1->addAction(QStringLiteral("Contents"), this, &TForm1::Contens1Click);
+    QAction* Contens1 = Help1->addAction(Tr("Contents"), this, &TForm1::Contens1Click);
     Contens1->setObjectName(QStringLiteral("Contens1"));
-    QAction* Info1 = Help1->addAction(QStringLiteral("Info"), this, &TForm1::Info1Click);
+    QAction* Info1 = Help1->addAction(Tr("Info"), this, &TForm1::Info1Click);
     Info1->setObjectName(QStringLiteral("Info1"));
 }
 
@@ -128,27 +129,27 @@ void TForm1::PlayFilm(const QString& film)
 
     const QString program = FilmProgramFile(film);
     const QString here = QFileInfo(folder).absolutePath();
-    QString caption = QStringLiteral("Error");
+    QString caption = Tr("Error");
     QString text;
     QString advice;
     switch (result.outcome) {
     case FilmStart::ProgramMissing:
-        text = QStringLiteral("File not found!");
-        advice = QStringLiteral("Film %1 cannot be played: its program \"%2\" is not in %3.\n\n"
+        text = Tr("File not found!");
+        advice = Tr("Film %1 cannot be played: its program \"%2\" is not in %3.\n\n"
                                 "Build the suite and lay out the films with \"bash scripts/run.sh\" in the "
                                 "suite's folder; it starts the launcher in the folder of the films.")
                      .arg(film, program, here);
         break;
     case FilmStart::ProgramNotRunnable:
-        text = QStringLiteral("Film %1 cannot be started.").arg(film);
-        advice = QStringLiteral("Its program \"%1\" in %2 is not executable.\n\n"
+        text = Tr("Film %1 cannot be started.").arg(film);
+        advice = Tr("Its program \"%1\" in %2 is not executable.\n\n"
                                 "Build it again with \"bash scripts/run.sh\" in the suite's folder, "
                                 "or make it executable with \"chmod +x %1\".")
                      .arg(program, here);
         break;
     case FilmStart::ParametersRefused:
-        text = QStringLiteral("Film %1 cannot be started.").arg(film);
-        advice = QStringLiteral("Its build would stop at once: %1\n\n"
+        text = Tr("Film %1 cannot be started.").arg(film);
+        advice = Tr("Its build would stop at once: %1\n\n"
                                 "After the two label words of its ninth group, \"parameter.dat\" holds the "
                                 "run mode: 1 simulates, any other whole number plays \"film.dat\" back. "
                                 "See Help > Contents, \"Files of a film folder\".")
@@ -157,17 +158,17 @@ void TForm1::PlayFilm(const QString& film)
     case FilmStart::NotRecorded:
         if (OfferRecording(film, folder, RecordingOffer::NoFilm))
             return;
-        caption = QStringLiteral("Film not recorded");
-        text = QStringLiteral("Film %1 has not been recorded yet.").arg(film);
-        advice = QStringLiteral("Its folder %1 holds no \"film.dat\".\n\n"
+        caption = Tr("Film not recorded");
+        text = Tr("Film %1 has not been recorded yet.").arg(film);
+        advice = Tr("Its folder %1 holds no \"film.dat\".\n\n"
                                 "\"filmrec --film %2\" records it into your own film folder, where Play "
                                 "finds it; in the suite's source folder \"bash scripts/run.sh\" records "
                                 "every missing film. See Help > Contents, \"Recording a film\".")
                      .arg(QDir(runFolder).absolutePath(), film);
         break;
     case FilmStart::StartFailed:
-        text = QStringLiteral("Film %1 could not be started.").arg(film);
-        advice = QStringLiteral("Starting \"%1\" in %2 failed: %3\n\n"
+        text = Tr("Film %1 could not be started.").arg(film);
+        advice = Tr("Starting \"%1\" in %2 failed: %3\n\n"
                                 "Build it again with \"bash scripts/run.sh\" in the suite's folder.")
                      .arg(program, here, result.detail);
         break;
@@ -184,10 +185,10 @@ void TForm1::PlayFilm(const QString& film)
 void TForm1::ShowBuildFailure(const QString& film, const QString& runFolder, const QString& reason)
 {
     // Not modal in its own loop: the builds go on being watched, and other films can be played.
-    auto* message = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Error"),
-                                    QStringLiteral("Film %1 stopped.").arg(film), QMessageBox::Ok, this);
+    auto* message = new QMessageBox(QMessageBox::NoIcon, Tr("Error"),
+                                    Tr("Film %1 stopped.").arg(film), QMessageBox::Ok, this);
     message->setAttribute(Qt::WA_DeleteOnClose);
-    message->setInformativeText(QStringLiteral("Its build in %1 ended with this message:\n\n%2\n\n"
+    message->setInformativeText(Tr("Its build in %1 ended with this message:\n\n%2\n\n"
                                                "Mend what it names, then press Play again. See Help > Contents, "
                                                "\"Files of a film folder\".")
                                     .arg(QDir(runFolder).absolutePath(), reason));
@@ -205,29 +206,29 @@ bool TForm1::OfferRecording(const QString& film, const QString& folder, Recordin
     const bool intoUserFolder = RecordsIntoUserFolder(folder);
     const QString target = intoUserFolder ? UserFilmFolder(film) : folder;
     const QString into = intoUserFolder && !target.isEmpty()
-        ? QStringLiteral(" into your own folder %1").arg(target)
+        ? Tr(" into your own folder %1").arg(target)
         : QString();
     const QString absoluteFolder = QDir(folder).absolutePath();
-    const QString recordTime = QStringLiteral("runs the simulation its recipe describes, which takes from a few "
+    const QString recordTime = Tr("runs the simulation its recipe describes, which takes from a few "
                                               "seconds to a minute.");
     QMessageBox question(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel, this);
     QPushButton* play = nullptr;
     if (offer == RecordingOffer::NoFilm) {
-        question.setWindowTitle(QStringLiteral("Film not recorded"));
-        question.setText(QStringLiteral("Film %1 has not been recorded yet.").arg(film));
-        question.setInformativeText(QStringLiteral("Its folder %1 holds no \"film.dat\".\n\nRecord it now%3? That %2")
+        question.setWindowTitle(Tr("Film not recorded"));
+        question.setText(Tr("Film %1 has not been recorded yet.").arg(film));
+        question.setInformativeText(Tr("Its folder %1 holds no \"film.dat\".\n\nRecord it now%3? That %2")
                                         .arg(absoluteFolder, recordTime, into));
     } else {
-        question.setWindowTitle(QStringLiteral("Film empty"));
-        question.setText(QStringLiteral("Film %1 holds no frames.").arg(film));
-        question.setInformativeText(QStringLiteral("Its \"film.dat\" in %1 is empty, as a recording stopped at "
+        question.setWindowTitle(Tr("Film empty"));
+        question.setText(Tr("Film %1 holds no frames.").arg(film));
+        question.setInformativeText(Tr("Its \"film.dat\" in %1 is empty, as a recording stopped at "
                                                    "its start leaves it.\n\nPlay shows the crystal at rest, "
                                                    "paused. Record%3 %2")
                                         .arg(absoluteFolder, recordTime, into));
-        play = question.addButton(QStringLiteral("Play"), QMessageBox::AcceptRole);
+        play = question.addButton(Tr("Play"), QMessageBox::AcceptRole);
     }
     question.setStyleSheet(WideMessage);
-    QPushButton* record = question.addButton(QStringLiteral("Record"), QMessageBox::AcceptRole);
+    QPushButton* record = question.addButton(Tr("Record"), QMessageBox::AcceptRole);
     question.setDefaultButton(record);
     question.exec();
     if (play && question.clickedButton() == play)
@@ -242,13 +243,13 @@ bool TForm1::OfferRecording(const QString& film, const QString& folder, Recordin
         // The user's folder may hold a recipe and script of the user's own, which the recording follows.
         const std::optional<FilmRecipe> recipe = RecipeFor(film, target);
         result = recipe ? RecordFilm(target, *recipe, recorderProgram, this)
-                        : RecordingResult{RecordingResult::Failed, QStringLiteral("Film %1 has no recipe.").arg(film)};
+                        : RecordingResult{RecordingResult::Failed, Tr("Film %1 has no recipe.").arg(film)};
     }
     if (result.outcome == RecordingResult::Recorded) {
         PlayFilm(film);
     } else if (result.outcome == RecordingResult::Failed) {
-        QMessageBox failed(QMessageBox::NoIcon, QStringLiteral("Error"),
-                           QStringLiteral("Film %1 could not be recorded.").arg(film), QMessageBox::Ok, this);
+        QMessageBox failed(QMessageBox::NoIcon, Tr("Error"),
+                           Tr("Film %1 could not be recorded.").arg(film), QMessageBox::Ok, this);
         failed.setInformativeText(result.reason);
         failed.setStyleSheet(WideMessage);
         failed.exec();

@@ -1,6 +1,7 @@
 #include "help_window.h"
 
 #include "help_pages.h"
+#include "program_language.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Play Animation Help"));
+    setWindowTitle(Tr("Play Animation Help"));
 
     contents = new QListWidget;
     contents->setObjectName(QStringLiteral("HelpContents"));
@@ -57,9 +58,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     // Links to anything outside the pages would need a viewer or the network; there are none.
     browser->setOpenExternalLinks(false);
 
-    auto* back = new QPushButton(QStringLiteral("Back"));
-    auto* forward = new QPushButton(QStringLiteral("Forward"));
-    auto* start = new QPushButton(QStringLiteral("Contents"));
+    auto* back = new QPushButton(Tr("Back"));
+    auto* forward = new QPushButton(Tr("Forward"));
+    auto* start = new QPushButton(Tr("Contents"));
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);

@@ -1,6 +1,7 @@
 #include "info_box.h"
 
 #include "info_settings.h"
+#include "program_language.h"
 #include "program_look.h"
 #include "text_file.h"
 
@@ -45,7 +46,7 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FrmInfoBox"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(Tr("Info"));
     setFont(ProgramFont());
     setFixedSize(370, 336);
 
@@ -64,7 +65,7 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent)
     PlaceLabel(this, "Label2", 104, 48, QStringLiteral("Selvane"));
     PlaceLabel(this, "Label3", 104, 64, QStringLiteral("Version 1.0 (2004)"));
     PlaceLabel(this, "Label4", 104, 96, QString::fromUtf8(AuthorLine));
-    PlaceLabel(this, "Label5", 104, 128, QStringLiteral("For hints and suggestions please contact:"));
+    PlaceLabel(this, "Label5", 104, 128, Tr("For hints and suggestions please contact:"));
     PlaceLabel(this, "Label6", 104, 144, QString::fromUtf8(ContactAddress));
 
     Memo1 = new QPlainTextEdit(this);
@@ -73,7 +74,7 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->viewport()->setCursor(Qt::ForbiddenCursor);
 
-    auto* BtnOk = new QPushButton(QStringLiteral("Ok"), this);
+    auto* BtnOk = new QPushButton(Tr("Ok"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(144, 296, 75, 25);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmInfoBox::BtnOkClick);
@@ -95,7 +96,7 @@ void TFrmInfoBox::FormCreate()
     QMessageBox message(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
                         QStringLiteral("Text in das Memo-Dialogelement eingeben, wenn das Formular erschient"),
                         QMessageBox::Ok, this);
-    message.setInformativeText(QStringLiteral("\"%1\" cannot be shown: %2.")
+    message.setInformativeText(Tr("\"%1\" cannot be shown: %2.")
                                    .arg(QLatin1String(CopyrightFile), QString::fromStdString(contents.problem)));
     message.exec();
 }

@@ -1,4 +1,5 @@
 #include "film_window.h"
+#include "program_language.h"
 #include "program_look.h"
 #include "suite_version.hpp"
 
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     // entry itself for desktops that ask the program for it (Wayland's app id).
     QApplication::setApplicationName(QStringLiteral(LAUNCHER_WM_CLASS));
     QGuiApplication::setDesktopFileName(QStringLiteral(LAUNCHER_APP_ID));
+    UseUserLanguage();
     app.setWindowIcon(ProgramIcon());
     UseFilmFolders(QStringLiteral(INSTALLED_FILM_FOLDER));
     TForm1 Form1;

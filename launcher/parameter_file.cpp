@@ -1,5 +1,7 @@
 #include "parameter_file.h"
 
+#include "program_language.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,18 +34,18 @@ struct Group {
 // The thirteen groups of the file in their order.
 const Group Groups[] = {
     {4, {{"m0", Kind::Real}, {"sigma0", Kind::Real}, {"eps0", Kind::Real}}, 3},
-    {3, {{"eps_g", Kind::Real}, {"sigma_g", Kind::Real}, {"the mass of 'g' atoms", Kind::Real}}, 3},
-    {2, {{"eps_r", Kind::Real}, {"sigma_r", Kind::Real}, {"the mass of 'r' atoms", Kind::Real}}, 3},
+    {3, {{"eps_g", Kind::Real}, {"sigma_g", Kind::Real}, {TrNoop("the mass of 'g' atoms"), Kind::Real}}, 3},
+    {2, {{"eps_r", Kind::Real}, {"sigma_r", Kind::Real}, {TrNoop("the mass of 'r' atoms"), Kind::Real}}, 3},
     {2, {{"eps_gr", Kind::Real}, {"sigma_gr", Kind::Real}}, 2},
     {2, {{"dt", Kind::Real}}, 1},
-    {2, {{"the initial speed", Kind::Real}}, 1},
+    {2, {{TrNoop("the initial speed"), Kind::Real}}, 1},
     {2, {{"gravity", Kind::Real}}, 1},
-    {2, {{"steps per frame", Kind::Int}}, 1},
-    {2, {{"the run mode", Kind::Int}, {"the record switch", Kind::Int}}, 2},
-    {2, {{"the step limit", Kind::Count}}, 1},
-    {2, {{"the fixed-edge switch", Kind::Int}, {"the strain-edge switch", Kind::Int}}, 2},
-    {3, {{"the thermostat gain", Kind::Real}, {"the thermostat target", Kind::Real}}, 2},
-    {3, {{"the wall switch", Kind::Int}}, 1},
+    {2, {{TrNoop("steps per frame"), Kind::Int}}, 1},
+    {2, {{TrNoop("the run mode"), Kind::Int}, {TrNoop("the record switch"), Kind::Int}}, 2},
+    {2, {{TrNoop("the step limit"), Kind::Count}}, 1},
+    {2, {{TrNoop("the fixed-edge switch"), Kind::Int}, {TrNoop("the strain-edge switch"), Kind::Int}}, 2},
+    {3, {{TrNoop("the thermostat gain"), Kind::Real}, {TrNoop("the thermostat target"), Kind::Real}}, 2},
+    {3, {{TrNoop("the wall switch"), Kind::Int}}, 1},
 };
 constexpr int RunModeGroup = 8;
 
@@ -81,13 +83,13 @@ public:
     bool Label()
     {
         if (AtEnd())
-            return Missing("a label word");
+            return Missing(TrNoop("a label word"));
         const qsizetype start = pos;
         while (pos < text.size() && !IsSpace(text[pos]))
             ++pos;
         if (pos - start > MaxLabelLength) {
             pos = start;
-            return Fail(QStringLiteral("label word longer than %1 characters").arg(MaxLabelLength));
+            return Fail(Tr("label word longer than %1 characters").arg(MaxLabelLength));
         }
         return true;
     }
@@ -101,7 +103,7 @@ public:
         if (end == begin || !TokenEnds(pos + (end - begin)))
             return Missing(what);
         if (!std::isfinite(v))
-            return Fail(QStringLiteral("%1 is not a finite number: \"%2\"").arg(QLatin1String(what), NextToken()));
+            return Fail(Tr("%1 is not a finite number: \"%2\"").arg(Tr(what), NextToken()));
         pos += end - begin;
         return true;
     }
@@ -153,18 +155,18 @@ private:
             // The last line that holds anything is where the reader looked in vain.
             while (pos > 0 && IsSpace(text[pos - 1]))
                 --pos;
-            return Fail(QStringLiteral("ends before %1").arg(QLatin1String(what)));
+            return Fail(Tr("ends before %1").arg(Tr(what)));
         }
         if (IsEndByte(text[pos]))
-            return Fail(QStringLiteral("byte 0xFF, read as the end of the file, stands where %1 belongs")
-                            .arg(QLatin1String(what)));
-        return Fail(QStringLiteral("%1 expected, found \"%2\"").arg(QLatin1String(what), NextToken()));
+            return Fail(Tr("byte 0xFF, read as the end of the file, stands where %1 belongs")
+                            .arg(Tr(what)));
+        return Fail(Tr("%1 expected, found \"%2\"").arg(Tr(what), NextToken()));
     }
 
     bool Fail(const QString& cause)
     {
         const qsizetype line = text.left(pos).count('\n') + 1;
-        problem = QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(cause);
+        problem = Tr("%1: line %2: %3").arg(fileName).arg(line).arg(cause);
         return false;
     }
 
@@ -206,15 +208,15 @@ RunModeReading ReadFilmRunMode(const QString& directory)
     const QString name = directory + QStringLiteral("/parameter.dat");
     const QFileInfo info(name);
     if (!info.exists())
-        return Refused(name + QStringLiteral(": cannot be opened (it does not exist)"));
+        return Refused(name + Tr(": cannot be opened (it does not exist)"));
     // Opening a pipe of that name would wait for a writer.
     if (!info.isFile())
-        return Refused(name + QStringLiteral(": is not a regular file"));
+        return Refused(name + Tr(": is not a regular file"));
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(name + QStringLiteral(": cannot be opened (%1)").arg(file.errorString()));
+        return Refused(name + Tr(": cannot be opened (%1)").arg(file.errorString()));
     const QByteArray text = file.read(MaxInputBytes + 1);
     if (text.size() > MaxInputBytes)
-        return Refused(name + QStringLiteral(": holds more than the %1 bytes an input table may have").arg(MaxInputBytes));
+        return Refused(name + Tr(": holds more than the %1 bytes an input table may have").arg(MaxInputBytes));
     return ReadRunMode(text, name);
 }

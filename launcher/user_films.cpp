@@ -1,5 +1,7 @@
 #include "user_films.h"
 
+#include "program_language.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +43,7 @@ bool PrepareUserFilmFolder(const QString& film, const QString& folder, QString& 
     const QDir source(folder);
     const QString targetPath = UserFilmFolder(film);
     if (targetPath.isEmpty()) {
-        reason = QStringLiteral("Neither XDG_DATA_HOME nor HOME names a folder of yours to record film %1 into. "
+        reason = Tr("Neither XDG_DATA_HOME nor HOME names a folder of yours to record film %1 into. "
                                 "Start the launcher with HOME set, or record the film with "
                                 "\"filmrec --film %1 --into DIR\" into a folder of your choice.")
                      .arg(film);
@@ -49,7 +51,7 @@ bool PrepareUserFilmFolder(const QString& film, const QString& folder, QString& 
     }
     const QDir target(targetPath);
     if (!target.mkpath(QStringLiteral("."))) {
-        reason = QStringLiteral("The folder %1 cannot be made.").arg(target.path());
+        reason = Tr("The folder %1 cannot be made.").arg(target.path());
         return false;
     }
     const QStringList records{QStringLiteral("film.dat"), QStringLiteral("energie.dat")};
@@ -57,7 +59,7 @@ bool PrepareUserFilmFolder(const QString& film, const QString& folder, QString& 
         if (records.contains(name) || target.exists(name))
             continue;
         if (!QFile::copy(source.filePath(name), target.filePath(name))) {
-            reason = QStringLiteral("\"%1\" cannot be copied to %2.").arg(source.filePath(name), target.path());
+            reason = Tr("\"%1\" cannot be copied to %2.").arg(source.filePath(name), target.path());
             return false;
         }
     }

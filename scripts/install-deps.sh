@@ -14,6 +14,17 @@ if ((${#missing[@]})); then
   apt-get -o DPkg::Lock::Timeout=900 update -qq
   apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The German locale, for the tests that run the programs in it (po/): generated once.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  if [[ -w /etc/locale.gen ]]; then
+    sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+  else
+    echo "install-deps.sh: cannot generate de_DE.UTF-8 (run as root, or: sudo locale-gen de_DE.UTF-8)" >&2
+  fi
+fi
 # The npm packages of the browser tests (web/tests/package.json), exactly as their lock file pins
 # them, when what is installed differs from it (with npm, which a nodejs package may lack).
 tests="$here/../web/tests"

@@ -3,6 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
+# The tests read the programs' English texts; the tests of other languages set their own locale.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 # A display of your own (DISPLAY set) must run Xvfb with -noreset, as scripts/test-display.sh explains.
 if [[ -z "${DISPLAY:-}" ]]; then
   source "$root/scripts/test-display.sh"

@@ -3,6 +3,7 @@
 // equilibrium point to a log in the format of the program's "pv.dat". Built natively and
 // for Node from the same sources, so that the two can be compared byte for byte.
 #include "log_line.h"
+#include "message_text.hpp"
 #include "piston_box.h"
 
 #include <algorithm>
@@ -86,11 +87,9 @@ void (*volatile runBatch)(PistonBox&, long, PressureObserver&) = RunBatch;
 
 [[noreturn]] void Usage(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "dravikrun: %s\n"
-                 "usage: dravikrun [--particles N] [--temperature T] [--pressure P] [--dp DP] [--threshold DV]\n"
-                 "                 [--seed S] [--steps K] [--rate] OUT\n",
-                 why.c_str());
+    std::fprintf(stderr, "dravikrun: %s\n%s", why.c_str(),
+                 _("usage: dravikrun [--particles N] [--temperature T] [--pressure P] [--dp DP] [--threshold DV]\n"
+                   "                 [--seed S] [--steps K] [--rate] OUT\n"));
     std::exit(2);
 }
 
@@ -101,7 +100,7 @@ double Number(const char* name, const char* text)
     const double v = std::strtod(text, &end);
     // An underflow (1e-320) is a finite number, read as the nearest one; only an overflow is not.
     if (end == text || *end != '\0' || !std::isfinite(v))
-        Usage(std::string(name) + ": '" + text + "' is not a finite number");
+        Usage(message("%s: '%s' is not a finite number", name, text));
     return v;
 }
 
@@ -111,8 +110,7 @@ long long Whole(const char* name, const char* text, long long low, long long hig
     errno = 0;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || errno == ERANGE || v < low || v > high)
-        Usage(std::string(name) + ": '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
-              std::to_string(high));
+        Usage(message("%s: '%s' is not a whole number from %lld to %lld", name, text, low, high));
     return v;
 }
 
@@ -123,7 +121,7 @@ Options Parse(int argc, char** argv)
         const std::string a = argv[i];
         if (a.rfind("--", 0) != 0) {
             if (!o.out.empty())
-                Usage("more than one output file");
+                Usage(_("more than one output file"));
             o.out = a;
             continue;
         }
@@ -132,7 +130,7 @@ Options Parse(int argc, char** argv)
             continue;
         }
         if (i + 1 >= argc)
-            Usage(a + " needs a value");
+            Usage(message("%s needs a value", a.c_str()));
         const char* v = argv[++i];
         if (a == "--particles")
             o.particles = static_cast<int>(Whole("--particles", v, 1, MaxParticles));
@@ -149,10 +147,10 @@ Options Parse(int argc, char** argv)
         else if (a == "--steps")
             o.steps = static_cast<long>(Whole("--steps", v, 0, 2000000000));
         else
-            Usage("unknown option " + a);
+            Usage(message("unknown option %s", a.c_str()));
     }
     if (o.out.empty())
-        Usage("no output file");
+        Usage(_("no output file"));
     return o;
 }
 
@@ -163,14 +161,16 @@ std::FILE* CreateLog(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "dravikrun: \"%s\": not a regular file; the log cannot be written there\n", path.c_str());
+        std::fprintf(stderr, "dravikrun: %s\n",
+                     message("\"%s\": not a regular file; the log cannot be written there", path.c_str()).c_str());
         return nullptr;
     }
     const std::string temporary = path + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f)
         // Named as the user gave it: the temporary file beside it is the program's own business.
-        std::fprintf(stderr, "dravikrun: \"%s\": cannot create the file: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "dravikrun: %s\n",
+                     message("\"%s\": cannot create the file: %s", path.c_str(), std::strerror(errno)).c_str());
     return f;
 }
 
@@ -180,7 +180,8 @@ bool Save(std::FILE* f, const std::string& path, const std::string& text)
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "dravikrun: \"%s\": cannot write the file: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "dravikrun: %s\n",
+                     message("\"%s\": cannot write the file: %s", path.c_str(), std::strerror(errno)).c_str());
         std::remove(temporary.c_str());
         return false;
     }
@@ -191,17 +192,18 @@ bool Save(std::FILE* f, const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
+    use_message_language();
     const Options o = Parse(argc, argv);
     auto box = std::make_unique<PistonBox>();  // about 160 kB: not for the stack
     if (!SetParticleCount(*box, o.particles))
-        Usage("--particles out of range");
+        Usage(_("--particles out of range"));
     if (!SetTemperature(*box, o.temperature))
-        Usage("--temperature must not be negative, nor so large that twice it is no finite number");
+        Usage(_("--temperature must not be negative, nor so large that twice it is no finite number"));
     if (!SetInitialPressure(*box, o.pressure))
-        Usage("--pressure must not be negative, nor so large that the piston's load is no finite number");
+        Usage(_("--pressure must not be negative, nor so large that the piston's load is no finite number"));
     // The log holds the pressure after a decrease in the diagram's scale.
     if (!std::isfinite(StartPressureScale * (o.pressure - o.dp)))
-        Usage("--dp: the pressure after one decrease would be no finite number in the log");
+        Usage(_("--dp: the pressure after one decrease would be no finite number in the log"));
     box->PressureStep = o.dp;
     box->DvThreshold = o.threshold;
     SetRandomSeed(*box, o.seed);
@@ -222,10 +224,10 @@ int main(int argc, char** argv)
     }
     if (!finite) {
         // As the film recorder does: the log keeps the points before, and the run says so.
-        std::fprintf(stderr,
-                     "dravikrun: within steps %ld to %ld the piston, the pressure or a particle stopped being a finite "
-                     "number, or a particle left the box; the run stops, and the log ends with the last finite point\n",
-                     done - Batch + 1, std::min(done, o.steps));
+        std::fprintf(stderr, "dravikrun: %s\n",
+                     message("within steps %ld to %ld the piston, the pressure or a particle stopped being a finite "
+                             "number, or a particle left the box; the run stops, and the log ends with the last finite "
+                             "point", done - Batch + 1, std::min(done, o.steps)).c_str());
         Save(out, o.out, log.text);
         return 1;
     }

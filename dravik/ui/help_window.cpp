@@ -1,5 +1,7 @@
 #include "help_window.h"
 
+#include "program_language.h"
+
 #include <algorithm>
 
 
@@ -46,7 +48,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Dravik Help"));
+    setWindowTitle(Tr("Dravik Help"));
 
     contents = new QListWidget;
     contents->setObjectName(QStringLiteral("HelpContents"));
@@ -58,9 +60,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     // Links to anything outside the pages would need a viewer or the network; there are none.
     browser->setOpenExternalLinks(false);
 
-    auto* back = new QPushButton(QStringLiteral("Back"));
-    auto* forward = new QPushButton(QStringLiteral("Forward"));
-    auto* start = new QPushButton(QStringLiteral("Contents"));
+    auto* back = new QPushButton(Tr("Back"));
+    auto* forward = new QPushButton(Tr("Forward"));
+    auto* start = new QPushButton(Tr("Contents"));
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);

@@ -1,5 +1,6 @@
 #include "info_box.h"
 
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QFrame>
@@ -16,7 +17,7 @@ const QString TFrmInfoBox::ContactAddress = QStringLiteral("dravik@selvane.examp
 TFrmInfoBox::TFrmInfoBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmInfoBox"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(Tr("Info"));
     setWindowIcon(ProgramIcon());
     setFont(ProgramFont());
     setFixedSize(297, 212);
@@ -42,7 +43,7 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent) : QDialog(parent)
                  {32, QStringLiteral("Selvane")},
                  {48, QStringLiteral("Version 1.0 (2004)")},
                  {72, AuthorLine},
-                 {112, QStringLiteral("For hints and suggestions please contact:")},
+                 {112, Tr("For hints and suggestions please contact:")},
                  {128, ContactAddress}};
     for (const auto& line : lines) {
         auto* label = new QLabel(line.text, panel);
@@ -50,7 +51,7 @@ TFrmInfoBox::TFrmInfoBox(QWidget* parent) : QDialog(parent)
         label->adjustSize();
     }
 
-    BtnOk = new QPushButton(QStringLiteral("Ok"), this);
+    BtnOk = new QPushButton(Tr("Ok"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(112, 176, 75, 25);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmInfoBox::BtnOkClick);

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "program_language.h"
 #include "suite_version.hpp"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     // Its window class, which its desktop entry names, and the entry itself (Wayland's app id).
     QApplication::setApplicationName(QStringLiteral(DRAVIK_WM_CLASS));
     QGuiApplication::setDesktopFileName(QStringLiteral(DRAVIK_APP_ID));
+    UseUserLanguage();
     dravik::TFrmExpPib form(logRequested);
     form.show();
     return app.exec();

@@ -2,9 +2,10 @@
 #include "main_window.h"
 
 #include "help_window.h"
+#include "image_widget.h"
 #include "info_box.h"
 #include "options_dialog.h"
-#include "image_widget.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ W* Named(W* widget, const char* name)
 template <typename W>
 W* Placed(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
-    auto* widget = Named(new W(QString::fromLatin1(text), parent), name);
+    auto* widget = Named(new W(Tr(text), parent), name);
     widget->setGeometry(l, t, w, h);
     return widget;
 }
@@ -47,7 +48,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, int l, 
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, int l, int t)
 {
-    auto* label = Named(new QLabel(QString::fromLatin1(text), parent), name);
+    auto* label = Named(new QLabel(Tr(text), parent), name);
     label->move(l, t);
     label->adjustSize();
     return label;
@@ -142,28 +143,28 @@ void TFrmExpPib::BuildControls()
     Bevel1 = Named(new QFrame(c), "Bevel1");
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 488, 289, 41);
-    BtnStart = Button(c, "BtnStart", "Start", 16, 496, 57, 25);
-    BtnStop = Button(c, "BtnStop", "Stop", 88, 496, 57, 25);
-    BtnContinue = Button(c, "BtnContinue", "Continue", 160, 496, 57, 25);
-    BtnClearDistribution = Button(c, "BtnClearDistribution", "Clear", 232, 496, 57, 25);
+    BtnStart = Button(c, "BtnStart", TrNoop("Start"), 16, 496, 57, 25);
+    BtnStop = Button(c, "BtnStop", TrNoop("Stop"), 88, 496, 57, 25);
+    BtnContinue = Button(c, "BtnContinue", TrNoop("Continue"), 160, 496, 57, 25);
+    BtnClearDistribution = Button(c, "BtnClearDistribution", TrNoop("Clear"), 232, 496, 57, 25);
 
-    Label11 = Label(c, "Label11", "Scale:", 24, 432);
+    Label11 = Label(c, "Label11", TrNoop("Scale:"), 24, 432);
     ScrollBar1 = ScrollBar(c, "ScrollBar1", 0, 64, 432, 121, 16);
-    Label12 = Label(c, "Label12", "Slow/Fast:", 8, 456);
+    Label12 = Label(c, "Label12", TrNoop("Slow/Fast:"), 8, 456);
     ScrollBar2 = ScrollBar(c, "ScrollBar2", 100, 64, 456, 121, 17);
-    CheckBox1 = CheckBox(c, "CheckBox1", "Mark a Particle", 208, 432, 97, 17);
-    CheckBox3 = CheckBox(c, "CheckBox3", "Errorbars", 208, 456, 65, 17);
+    CheckBox1 = CheckBox(c, "CheckBox1", TrNoop("Mark a Particle"), 208, 432, 97, 17);
+    CheckBox3 = CheckBox(c, "CheckBox3", TrNoop("Errorbars"), 208, 456, 65, 17);
 
-    GroupBox2 = GroupBox(c, "GroupBox2", "Pressure", 312, 408, 161, 121);
+    GroupBox2 = GroupBox(c, "GroupBox2", TrNoop("Pressure"), 312, 408, 161, 121);
     Label5 = Label(GroupBox2, "Label5", "dp =", 24, 24);
     MaskEdit1 = Edit(GroupBox2, "MaskEdit1", "0,125", 48, 24, 41, 17);
-    Button2 = Button(GroupBox2, "Button2", "decrease p by dp", 16, 48, 121, 25);
-    CheckBox2 = CheckBox(GroupBox2, "CheckBox2", "Automatic decrease p", 16, 80, 129, 17);
-    Label6 = Label(GroupBox2, "Label6", " if <dV> <", 24, 96);
+    Button2 = Button(GroupBox2, "Button2", TrNoop("decrease p by dp"), 16, 48, 121, 25);
+    CheckBox2 = CheckBox(GroupBox2, "CheckBox2", TrNoop("Automatic decrease p"), 16, 80, 129, 17);
+    Label6 = Label(GroupBox2, "Label6", TrNoop(" if <dV> <"), 24, 96);
     MaskEdit3 = Edit(GroupBox2, "MaskEdit3", "3", 72, 96, 33, 17);
 
-    GroupBox3 = GroupBox(c, "GroupBox3", "Observable", 480, 408, 113, 121);
-    Label10 = Label(GroupBox3, "Label10", "Time =", 8, 24);
+    GroupBox3 = GroupBox(c, "GroupBox3", TrNoop("Observable"), 480, 408, 113, 121);
+    Label10 = Label(GroupBox3, "Label10", TrNoop("Time ="), 8, 24);
     timeLabel = ValueLabel(GroupBox3, "timeLabel", 48, 24);
     Label9 = Label(GroupBox3, "Label9", "p =", 8, 48);
     pLabel = ValueLabel(GroupBox3, "pLabel", 48, 48);
@@ -177,7 +178,7 @@ void TFrmExpPib::BuildControls()
 
 void TFrmExpPib::BuildTemperatureControls()
 {
-    GroupBox1 = GroupBox(ClientArea, "GroupBox1", "Temperature", 600, 408, 161, 121);
+    GroupBox1 = GroupBox(ClientArea, "GroupBox1", TrNoop("Temperature"), 600, 408, 161, 121);
     GroupBox1->setAutoFillBackground(true);
     QPalette face = GroupBox1->palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
@@ -192,21 +193,21 @@ void TFrmExpPib::BuildTemperatureControls()
     Label2 = Swatch(GroupBox1, "Label2", 48, QColor(0, 128, 0));
     Label3 = Swatch(GroupBox1, "Label3", 72, QColor(0, 0, 255));
     Label4 = Swatch(GroupBox1, "Label4", 96, QColor(128, 0, 0));
-    Button1 = Button(GroupBox1, "Button1", "Color", 120, 96, 33, 17);
+    Button1 = Button(GroupBox1, "Button1", TrNoop("Color"), 120, 96, 33, 17);
 }
 
 void TFrmExpPib::BuildMenu()
 {
-    File1 = Named(menuBar()->addMenu(QStringLiteral("&Program      ")), "File1");
-    Quit1 = File1->addAction(QStringLiteral("&Quit"));
+    File1 = Named(menuBar()->addMenu(Tr("&Program      ")), "File1");
+    Quit1 = File1->addAction(Tr("&Quit"));
     Quit1->setObjectName(QStringLiteral("Quit1"));
-    Options1 = Named(menuBar()->addMenu(QStringLiteral("&Options        ")), "Options1");
-    ParticlesinaBox1 = Options1->addAction(QStringLiteral("Particles"));
+    Options1 = Named(menuBar()->addMenu(Tr("&Options        ")), "Options1");
+    ParticlesinaBox1 = Options1->addAction(Tr("Particles"));
     ParticlesinaBox1->setObjectName(QStringLiteral("ParticlesinaBox1"));
-    Help1 = Named(menuBar()->addMenu(QStringLiteral("&Help")), "Help1");
-    Contents = Help1->addAction(QStringLiteral("Contents"));
+    Help1 = Named(menuBar()->addMenu(Tr("&Help")), "Help1");
+    Contents = Help1->addAction(Tr("Contents"));
     Contents->setObjectName(QStringLiteral("Contents"));
-    Info2 = Help1->addAction(QStringLiteral("Info"));
+    Info2 = Help1->addAction(Tr("Info"));
     Info2->setObjectName(QStringLiteral("Info2"));
 }
 
@@ -260,7 +261,7 @@ void TFrmExpPib::FormCreate(bool logRequested)
     if (logRequested) {
         std::string error;
         if (!log_.Open("pv.dat", error))
-            ShowError(QString::fromStdString(error) + QStringLiteral("\nEquilibrium points will not be logged."));
+            ShowError(QString::fromStdString(error) + Tr("\nEquilibrium points will not be logged."));
     }
     BtnStart->setFocus();
 }

@@ -3,10 +3,11 @@
 
 #include "count_spin_edit.h"
 #include "help_window.h"
-#include "info_box.h"
-#include "options_dialog.h"
 #include "image_widget.h"
+#include "info_box.h"
 #include "number_text.h"
+#include "options_dialog.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ bool TFrmExpPib::ApplyTemperature(double temperature)
 {
     if (SetTemperature(*model_, temperature))
         return true;
-    ShowError(QStringLiteral("The temperature must not be negative: %1.").arg(GeneralNumberText(temperature)));
+    ShowError(Tr("The temperature must not be negative: %1.").arg(GeneralNumberText(temperature)));
     return false;
 }
 
@@ -67,7 +68,7 @@ void TFrmExpPib::BtnStartClick()
     model_->DvThreshold = *threshold;
     if (model_->ParticleCount < 1) {
         QMessageBox::information(this, QStringLiteral("Dravik"),
-                                 QStringLiteral("There are no particles to simulate.\n"
+                                 Tr("There are no particles to simulate.\n"
                                                 "Choose their number under Options, Particles."));
         return;
     }
@@ -265,7 +266,7 @@ void TFrmExpPib::ParticlesinaBox1Click()
         text.replace(point, 1, u',');
     const auto pressure = ReadNumber(text);
     if (pressure && !SetInitialPressure(*model_, *pressure))
-        ShowError(QStringLiteral("The initial pressure must not be negative, nor so large that the piston's load is "
+        ShowError(Tr("The initial pressure must not be negative, nor so large that the piston's load is "
                                  "no finite number: %1.")
                       .arg(dialog.MaskEdit1->text()));
 }

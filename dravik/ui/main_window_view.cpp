@@ -5,6 +5,7 @@
 #include "image_widget.h"
 #include "log_line.h"
 #include "number_text.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void TFrmExpPib::PressureLowered(const PistonBox& box)
                         error)) {
         // One message, not one per decrease: logging stops, what was written stays.
         CloseLog();
-        ShowError(QString::fromStdString(error) + QStringLiteral("\nFurther equilibrium points will not be logged."));
+        ShowError(QString::fromStdString(error) + Tr("\nFurther equilibrium points will not be logged."));
     }
 }
 

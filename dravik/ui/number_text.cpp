@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "program_language.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -33,7 +35,7 @@ std::optional<double> ParseDecimal(const QString& text)
 
 QString ConversionErrorText(const QString& text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value.").arg(text);
+    return Tr("'%1' is not a valid floating point value.").arg(text);
 }
 
 QString GeneralNumberText(double value) { return SystemLocale().toString(value, 'g', 15); }

@@ -1,6 +1,7 @@
 #include "options_dialog.h"
 
 #include "count_spin_edit.h"
+#include "program_language.h"
 #include "program_look.h"
 
 #include <QLabel>
@@ -26,30 +27,30 @@ QLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, int 
 TFrmOptionsPiB::TFrmOptionsPiB(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOptionsPiB"));
-    setWindowTitle(QStringLiteral("Particles"));
+    setWindowTitle(Tr("Particles"));
     setWindowIcon(ProgramIcon());
     setFont(ProgramFont());
     setFixedSize(278, 216);
     move(715, 486);
 
-    Label1 = PlacedLabel(this, "Label1", QStringLiteral("Number of particles (1..100)"), 16, 40);
+    Label1 = PlacedLabel(this, "Label1", Tr("Number of particles (1..100)"), 16, 40);
     SpinEdit1 = new CountSpinEdit(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(0, 101);  // the model has room for 101
     SpinEdit1->setGeometry(192, 32, 65, 22);
 
-    Label3 = PlacedLabel(this, "Label3", QStringLiteral("Initial pressure"), 16, 72);
+    Label3 = PlacedLabel(this, "Label3", Tr("Initial pressure"), 16, 72);
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setGeometry(192, 72, 65, 21);
 
-    Label2 = PlacedLabel(this, "Label2", QStringLiteral("Maximal delay between 2 timesteps"), 16, 104);
+    Label2 = PlacedLabel(this, "Label2", Tr("Maximal delay between 2 timesteps"), 16, 104);
     SpinEdit2 = new CountSpinEdit(this);
     SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
     SpinEdit2->setRange(INT_MIN, INT_MAX);
     SpinEdit2->setGeometry(192, 104, 65, 22);
 
-    BtnQuit = new QPushButton(QStringLiteral("OK"), this);
+    BtnQuit = new QPushButton(Tr("OK"), this);
     BtnQuit->setObjectName(QStringLiteral("BtnQuit"));
     BtnQuit->setGeometry(112, 168, 75, 25);
     connect(BtnQuit, &QPushButton::clicked, this, &TFrmOptionsPiB::BtnQuitClick);

@@ -54,9 +54,28 @@ void reshape_animation_view(const RunState& s, int width, int height)
     glTranslatef(0, 0, 12);
 }
 
+namespace {
+// The character at `text` and the bytes it takes: messages are UTF-8 (a German catalogue's
+// umlauts), the bitmap fonts Latin-1; a character beyond Latin-1 shows as '?'.
+int glyph_at(const char* text, int& bytes)
+{
+    const auto c = static_cast<unsigned char>(text[0]);
+    const auto next = static_cast<unsigned char>(text[1]);
+    if (c >= 0xC2 && c <= 0xC3 && (next & 0xC0) == 0x80) {
+        bytes = 2;
+        return ((c & 0x1F) << 6) | (next & 0x3F);
+    }
+    bytes = 1;
+    if (c < 0x80) return c;
+    // The rest of a longer sequence is skipped with it.
+    while ((static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+    return '?';
+}
+}  // namespace
+
 void draw_text(void* font, const char* text)
 {
-    for (const char* c = text; *c; ++c) glutBitmapCharacter(font, *c);
+    for (int bytes = 1; *text; text += bytes) glutBitmapCharacter(font, glyph_at(text, bytes));
 }
 
 namespace {
@@ -72,11 +91,12 @@ int wrap_text(const char* text, void* font, int room, TextLine* lines, int most)
     while (*text && count < most) {
         int n = 0, width = 0, last_blank = -1;
         while (text[n]) {
-            const int w = glutBitmapWidth(font, static_cast<unsigned char>(text[n]));
+            int bytes = 1;
+            const int w = glutBitmapWidth(font, glyph_at(text + n, bytes));
             if (n > 0 && width + w > room) break;
             if (text[n] == ' ') last_blank = n;
             width += w;
-            ++n;
+            n += bytes;
         }
         if (text[n] && last_blank > 0) n = last_blank;
         lines[count++] = {text, n};
@@ -111,7 +131,8 @@ void draw_message(const char* text, void* font, int line_height, bool band, Rgb 
     for (int k = 0; k < n; ++k) {
         // The baseline sits a quarter of a line above the line's bottom, room for descenders.
         glRasterPos2i(margin, top - (k + 1) * line_height + line_height / 4);
-        for (int c = 0; c < lines[k].length; ++c) glutBitmapCharacter(font, static_cast<unsigned char>(lines[k].start[c]));
+        for (int c = 0, bytes = 1; c < lines[k].length; c += bytes)
+            glutBitmapCharacter(font, glyph_at(lines[k].start + c, bytes));
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

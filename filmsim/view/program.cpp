@@ -13,6 +13,7 @@
 
 #include "animation_window.hpp"
 #include "keys.hpp"
+#include "message_text.hpp"
 #include "mean_picture.hpp"
 #include "plot_windows.hpp"
 #include "run.hpp"
@@ -145,6 +146,7 @@ int refuse(const char* program_name, const std::string& error)
 
 int run_program(int argc, char** argv, const BuildSettings& build)
 {
+    use_message_language();
     const char* name = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
     name = name ? name + 1 : argc > 0 ? argv[0] : "filmsim";
     program.build = &build;

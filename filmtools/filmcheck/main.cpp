@@ -8,10 +8,11 @@
 
 #include "film_checks.hpp"
 #include "film_summary.hpp"
+#include "message_text.hpp"
 #include "suite_version.hpp"
 
 namespace {
-constexpr const char* usage_text =
+constexpr const char* usage_text = N_(
     "usage: filmcheck [--recipe FILE] DIR\n"
     "  DIR holds nullage.dat, energie.dat and film.dat of a recorded film;\n"
     "  the recipe's \"angles\" and \"loop\" lines name the frame windows to report,\n"
@@ -19,14 +20,14 @@ constexpr const char* usage_text =
     "  --help  this text;  --version  the version\n"
     "exit status: 0 the figures, every check holds; 1 a bad input; 2 a bad call;\n"
     "  3 the figures of the whole frames of a film that ends early (a cut or damaged frame, named);\n"
-    "  4 a check fails (its line starts with FAILED)\n";
+    "  4 a check fails (its line starts with FAILED)\n");
 
 // The figures were printed, of the whole frames of a film that ends early.
 constexpr int ends_early_status = 3;
 // A figure the recipe asks for was missed; it outranks a film that ends early.
 constexpr int check_failed_status = 4;
 
-void usage() { std::fputs(usage_text, stderr); }
+void usage() { std::fputs(_(usage_text), stderr); }
 
 void print_window(const WindowFigures& w)
 {
@@ -74,7 +75,8 @@ void print_window(const WindowFigures& w)
 
 int main(int argc, char** argv)
 {
-    answer_help_or_version(argc, argv, "filmcheck", usage_text);
+    use_message_language();
+    answer_help_or_version(argc, argv, "filmcheck", _(usage_text), _("Report bugs to <%s>.\n"));
     std::string dir, recipe_file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
     }
     if (!s.note.empty()) std::fprintf(stderr, "filmcheck: %s\n", s.note.c_str());
     if (!s.ends_early.empty())
-        std::fprintf(stderr, "filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n",
+        std::fprintf(stderr, _("filmcheck: %s; the film ends early, and the figures are of its %d whole frames\n"),
                      s.ends_early.c_str(), s.frames);
     std::printf("%s: %d atoms, %d cells, %d blocks of 2 x 2 cells, %d frames\n", dir.c_str(), s.atoms, s.cells,
                 s.blocks, s.frames);

@@ -7,6 +7,7 @@
 
 #include "film_export.hpp"
 #include "output_file.hpp"
+#include "message_text.hpp"
 #include "suite_version.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ struct Options {
     bool raw = false;
 };
 
-constexpr const char* usage_text =
+constexpr const char* usage_text = N_(
     "usage: filmexport [--xyz FILE] [--csv FILE] [--raw] DIR\n"
     "  --xyz FILE  the film DIR/film.dat as extended XYZ, as the Animation window shows it\n"
     "  --csv FILE  the energy log DIR/energie.dat as CSV, a line per whole film frame\n"
@@ -25,12 +26,12 @@ constexpr const char* usage_text =
     "              less the cell's lower corner, which the comment line gives as cell_corner\n"
     "  --help      this text;  --version  the version\n"
     "exit status: 0 written; 1 nothing written (bad call or input);\n"
-    "  3 written from the whole frames of a film that ends early (a cut or damaged frame, named)\n";
+    "  3 written from the whole frames of a film that ends early (a cut or damaged frame, named)\n");
 
 // The outputs were written, from the whole frames of a film that ends early.
 constexpr int ends_early_status = 3;
 
-void usage() { std::fputs(usage_text, stderr); }
+void usage() { std::fputs(_(usage_text), stderr); }
 
 bool parse_options(int argc, char** argv, Options& o)
 {
@@ -62,11 +63,11 @@ std::string outputs_problem(const Options& o)
 {
     for (const std::string* output : {&o.xyz, &o.csv}) {
         if (output->empty()) continue;
-        if (overwrites_input(o, *output)) return *output + ": is an input of the export and stays as it is";
+        if (overwrites_input(o, *output)) return message("%s: is an input of the export and stays as it is", output->c_str());
         if (const std::string problem = output_problem(*output); !problem.empty()) return *output + ": " + problem;
     }
     if (!o.xyz.empty() && !o.csv.empty() && same_output(o.xyz, o.csv))
-        return o.csv + ": is also the --xyz output; give the two outputs two names";
+        return message("%s: is also the --xyz output; give the two outputs two names", o.csv.c_str());
     return "";
 }
 
@@ -79,14 +80,15 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    answer_help_or_version(argc, argv, "filmexport", usage_text);
+    use_message_language();
+    answer_help_or_version(argc, argv, "filmexport", _(usage_text), _("Report bugs to <%s>.\n"));
     Options o;
     if (!parse_options(argc, argv, o)) {
         usage();
         return 1;
     }
     std::error_code ec;
-    if (!fs::is_directory(o.dir, ec)) return fail(o.dir + ": is not a folder");
+    if (!fs::is_directory(o.dir, ec)) return fail(message("%s: is not a folder", o.dir.c_str()));
     if (const std::string problem = outputs_problem(o); !problem.empty()) return fail(problem);
 
     // Both files are made first and put in place together, so a fault in either leaves both
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
     if (!commit_together(o.xyz.empty() ? nullptr : &xyz, o.csv.empty() ? nullptr : &csv, error)) return fail(error);
     if (!notes.left_out.empty()) std::fprintf(stderr, "filmexport: %s\n", notes.left_out.c_str());
     if (notes.ends_early.empty()) return 0;
-    std::fprintf(stderr, "filmexport: %s; the film ends early, and the export holds its %lld whole frames\n",
+    std::fprintf(stderr, _("filmexport: %s; the film ends early, and the export holds its %lld whole frames\n"),
                  notes.ends_early.c_str(), static_cast<long long>(notes.frames));
     return ends_early_status;
 }

@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include "message_text.hpp"
 #include "record_files.hpp"
 #include "temporary_files.hpp"
 
@@ -93,7 +94,7 @@ bool fill_target(const fs::path& installed, const fs::path& target, std::string&
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec || !fs::is_directory(target)) {
-        error = target.string() + ": cannot be made a folder (" + ec.message() + ")";
+        error = message("%s: cannot be made a folder (%s)", target.c_str(), ec.message().c_str());
         return false;
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(installed, ec)) {
@@ -101,12 +102,12 @@ bool fill_target(const fs::path& installed, const fs::path& target, std::string&
         const bool wanted = name == "recipe" || name == "script.txt" || (name.extension() == ".dat" && !is_record(name));
         if (!wanted || !entry.is_regular_file() || fs::exists(target / name)) continue;
         if (!fs::copy_file(entry.path(), target / name, ec)) {
-            error = (target / name).string() + ": cannot be written (" + ec.message() + ")";
+            error = message("%s: cannot be written (%s)", (target / name).c_str(), ec.message().c_str());
             return false;
         }
     }
     if (ec) {
-        error = installed.string() + ": cannot be read (" + ec.message() + ")";
+        error = message("%s: cannot be read (%s)", installed.c_str(), ec.message().c_str());
         return false;
     }
     return true;
@@ -206,7 +207,7 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
         if ((arg == "--film" || arg == "--into") && i + 1 < argc && argv[i + 1][0]) {
             (arg == "--film" ? name : into) = argv[++i];
         } else {
-            error = "with --film only --into DIR may follow: \"" + arg + "\" is not understood (see filmrec --help)";
+            error = message("with --film only --into DIR may follow: \"%s\" is not understood (see filmrec --help)", arg.c_str());
             return false;
         }
     }
@@ -214,14 +215,14 @@ bool prepare_installed_film(int argc, char** argv, InstalledFilm& film, std::str
     std::error_code ec;
     if (name.empty() || name.find('/') != std::string::npos || name[0] == '.' ||
         !fs::is_regular_file(installed / "recipe", ec)) {
-        error = "no prepared film \"" + name + "\" in " + installed_films().lexically_normal().string() +
-                " (the films are quenby, tovik, marlo, sadrel and pembly)";
+        error = message("no prepared film \"%s\" in %s (the films are quenby, tovik, marlo, sadrel and pembly)", name.c_str(),
+                        installed_films().lexically_normal().c_str());
         return false;
     }
     // Never a folder relative to wherever the recorder runs: in the installed film folder that
     // would be the installed film itself.
     if (into.empty() && user_films().empty()) {
-        error = "neither XDG_DATA_HOME nor HOME names a folder for the film; name one with --into DIR";
+        error = _("neither XDG_DATA_HOME nor HOME names a folder for the film; name one with --into DIR");
         return false;
     }
     fs::path target = into.empty() ? user_films() / name : fs::path(into);
@@ -234,7 +235,7 @@ bool prepare_recording_into(const std::string& folder, InstalledFilm& film, std:
     std::error_code ec;
     const fs::path target = fs::absolute(folder, ec);
     if (!fs::is_directory(target, ec)) {
-        error = target.string() + ": is not a folder";
+        error = message("%s: is not a folder", target.c_str());
         return false;
     }
     film.target = target.string();
@@ -247,7 +248,7 @@ bool prepare_recording_into(const std::string& folder, InstalledFilm& film, std:
     remove_stale_temporaries(film.target, scratch_prefix);
     std::string pattern = (target / (std::string(scratch_prefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
-        error = target.string() + ": cannot take a recording (" + std::strerror(errno) + ")";
+        error = message("%s: cannot take a recording (%s)", target.c_str(), std::strerror(errno));
         return false;
     }
     film.scratch = pattern;
@@ -257,7 +258,7 @@ bool prepare_recording_into(const std::string& folder, InstalledFilm& film, std:
         const fs::path name = entry.path().filename();
         if (name.extension() != ".dat" || is_record(name) || !entry.is_regular_file()) continue;
         if (!fs::copy_file(entry.path(), film.scratch / name, ec)) {
-            error = (film.scratch / name).string() + ": cannot be written (" + ec.message() + ")";
+            error = message("%s: cannot be written (%s)", (film.scratch / name).c_str(), ec.message().c_str());
             return false;
         }
     }

@@ -16,6 +16,7 @@
 
 #include "installed_film.hpp"
 #include "key_script.hpp"
+#include "message_text.hpp"
 #include "progress.hpp"
 #include "recipe.hpp"
 #include "recording_frame.hpp"
@@ -39,7 +40,7 @@ struct Options {
 // The recorder draws nothing; these scales only steer the chart references, which no record holds.
 constexpr BuildSettings recorder_settings{false, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 200, 10000, 200, 60, 60, -1};
 
-constexpr const char* usage_text =
+constexpr const char* usage_text = N_(
     "usage: filmrec [--dir DIR] [--frames N] [--script FILE] [--seed N] [--progress-lines] [--threads N]\n"
     "       filmrec [--dir DIR] --recipe FILE [--script FILE] [--progress-lines] [--threads N]\n"
     "       filmrec --film NAME [--into DIR] [--progress-lines] [--threads N]\n"
@@ -59,11 +60,12 @@ constexpr const char* usage_text =
     "                    error, for a program that shows it (on a terminal: a bar)\n"
     "  --threads N       share the work among N threads (default: every core the recorder may\n"
     "                    use; at most 24 take part); every count records the same film\n"
-    "  --help            this text;  --version  the version\n";
+    "  --help            this text;  --version  the version\n");
 
-void usage() { std::fputs(usage_text, stderr); }
+void usage() { std::fputs(_(usage_text), stderr); }
 
-// Whether `arg` is one of the options the usage explains (each on a line "  --NAME ...").
+// Whether `arg` is one of the options the usage explains (each on a line "  --NAME ..."), in
+// the English text, whatever the language.
 bool in_usage(const std::string& arg) { return std::strstr(usage_text, ("  " + arg + " ").c_str()) != nullptr; }
 
 // Takes --progress-lines out of the command line, wherever it stands.
@@ -93,8 +95,7 @@ bool take_threads(int& argc, char** argv, int& threads, std::string& error)
         }
         unsigned long long n = 0;
         if (i + 1 >= argc || !read_whole_number(argv[i + 1], 4096, n) || n == 0) {
-            error = std::string("--threads ") + (i + 1 < argc ? argv[i + 1] : "") +
-                    ": not a whole number of threads from 1 to 4096";
+            error = message("--threads %s: not a whole number of threads from 1 to 4096", i + 1 < argc ? argv[i + 1] : "");
             return false;
         }
         threads = static_cast<int>(n);
@@ -139,11 +140,11 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!in_usage(arg)) {
-            error = "unknown option \"" + arg + "\"";
+            error = message("unknown option \"%s\"", arg.c_str());
             return false;
         }
         if (i + 1 >= argc) {
-            error = arg + " needs a value";
+            error = message("%s needs a value", arg.c_str());
             return false;
         }
         const char* value = argv[++i];
@@ -159,7 +160,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
         else if (arg == "--frames" || arg == "--seed") {
             const unsigned long long max = arg == "--frames" ? max_frames : max_seed;
             if (!read_whole_number(value, max, n)) {
-                error = arg + " " + value + ": not a whole number from 0 to " + std::to_string(max);
+                error = message("%s %s: not a whole number from 0 to %llu", arg.c_str(), value, max);
                 return false;
             }
             if (arg == "--frames") {
@@ -169,16 +170,16 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error)
                 o.seed = static_cast<std::uint32_t>(n);
             }
         } else {
-            error = arg + " goes only with --film NAME";
+            error = message("%s goes only with --film NAME", arg.c_str());
             return false;
         }
     }
     if (!o.recipe.empty() && (o.seeded || o.frames >= 0)) {
-        error = "--recipe gives the seed and the frames: it goes without --seed and --frames";
+        error = _("--recipe gives the seed and the frames: it goes without --seed and --frames");
         return false;
     }
     if (!o.into.empty() && (o.recipe.empty() || o.dir != ".")) {
-        error = "--into DIR records DIR's film from a --recipe, and goes without --dir";
+        error = _("--into DIR records DIR's film from a --recipe, and goes without --dir");
         return false;
     }
     return true;
@@ -211,7 +212,8 @@ void show_step(const RunState& s)
 
 int main(int argc, char** argv)
 {
-    answer_help_or_version(argc, argv, "filmrec", usage_text);
+    use_message_language();
+    answer_help_or_version(argc, argv, "filmrec", _(usage_text), _("Report bugs to <%s>.\n"));
     Options o;
     o.progress_lines = take_progress_lines(argc, argv);
     InstalledFilm installed;
@@ -259,7 +261,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (chdir(o.dir.c_str()) != 0) {
-        std::fprintf(stderr, "filmrec: %s: cannot enter the folder (%s)\n", o.dir.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "filmrec: %s\n", message("%s: cannot enter the folder (%s)", o.dir.c_str(), std::strerror(errno)).c_str());
         return 1;
     }
     RunState& s = state;
@@ -305,10 +307,12 @@ int main(int argc, char** argv)
     act_on_ending_signal();
     if (failed) return 1;
     if (!o.recipe.empty() && done != o.frames) {
-        std::fprintf(stderr, "filmrec: the recording ended after %lld of the recipe's %lld frames (a step or strain "
-                             "limit of \"parameter.dat\" or a 'q' of the script came first)%s%s\n",
-                     done, o.frames, installed.target.empty() ? "" : "; nothing was put in place in ",
-                     installed.target.c_str());
+        const std::string ended = message("the recording ended after %lld of the recipe's %lld frames (a step or "
+                                          "strain limit of \"parameter.dat\" or a 'q' of the script came first)",
+                                          done, o.frames);
+        const std::string untouched = installed.target.empty()
+            ? std::string() : message("; nothing was put in place in %s", installed.target.c_str());
+        std::fprintf(stderr, "filmrec: %s%s\n", ended.c_str(), untouched.c_str());
         return 1;
     }
     if (!installed.scratch.empty()) {
@@ -316,7 +320,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "filmrec: %s\n", error.c_str());
             return 1;
         }
-        std::printf("filmrec: film recorded in %s\n", installed.target.c_str());
+        std::printf("filmrec: %s\n", message("film recorded in %s", installed.target.c_str()).c_str());
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "frame_canvas.hpp"
 #include "private_display.hpp"
 #include "mean_picture.hpp"
+#include "message_text.hpp"
 #include "progress.hpp"
 #include "recipe.hpp"
 #include "run.hpp"
@@ -72,7 +73,8 @@ MeanPicture mean_picture;
 
 int main(int argc, char** argv)
 {
-    answer_help_or_version(argc, argv, "filmvideo", video_usage);
+    use_message_language();
+    answer_help_or_version(argc, argv, "filmvideo", video_usage, _("Report bugs to <%s>.\n"));
     VideoOptions o;
     std::string error;
     if (!parse_video_options(argc, argv, o, error)) {

@@ -33,7 +33,7 @@ function parseDecimal(text) {
   const value = Number(local);
   return Number.isFinite(value) ? value : null;
 }
-const conversionErrorText = (text) => `'${text}' is not a valid floating point value.`;
+const conversionErrorText = (text) => _fill(_("'%1' is not a valid floating point value."), text);
 const generalNumberText = (v) => String(Number(v.toPrecision(15)));
 const fixedText = (v, width, decimals) => v.toFixed(decimals).padStart(width, " ");
 const integerText = (v, width) => String(v).padStart(width, " ");
@@ -58,12 +58,12 @@ function messageBox(text, caption = "Dravik", withCancel = false) {
 // OK), never while it is typed; a value outside its field's range is refused with a message
 // and the value in force stays. The ranges are shown beside the fields.
 const FIELDS = {
-  MaskEdit1: { what: "The pressure step dp", min: -100, max: 100 },
-  MaskEdit3: { what: "The threshold of <dV>", min: 0, max: 1000, empty: "0" },
-  MaskEdit2: { what: "The temperature", min: 0, max: 10000, empty: "0" },
-  SpinEdit1: { what: "The number of particles", min: 0, max: 101, whole: true },
-  OptionsMaskEdit1: { what: "The initial pressure", min: 0, max: 100 },
-  SpinEdit2: { what: "The maximal delay between 2 timesteps", min: 0, max: 1000, whole: true, unit: " ms" },
+  MaskEdit1: { what: N_("The pressure step dp"), min: -100, max: 100 },
+  MaskEdit3: { what: N_("The threshold of <dV>"), min: 0, max: 1000, empty: "0" },
+  MaskEdit2: { what: N_("The temperature"), min: 0, max: 10000, empty: "0" },
+  SpinEdit1: { what: N_("The number of particles"), min: 0, max: 101, whole: true },
+  OptionsMaskEdit1: { what: N_("The initial pressure"), min: 0, max: 100 },
+  SpinEdit2: { what: N_("The maximal delay between 2 timesteps"), min: 0, max: 1000, whole: true, unit: " ms" },
 };
 const WHOLE = /^\s*[+-]?\d+\s*$/;
 // The value of a field's text, or null after the message that says why it is refused.
@@ -81,15 +81,16 @@ function fieldValue(id, strict = false, once = false) {
   let value, message = null;
   if (rule.whole) {
     value = WHOLE.test(read) ? Number(read) : null;
-    if (value === null) message = `'${text}' is not a valid integer value.`;
+    if (value === null) message = _fill(_("'%1' is not a valid integer value."), text);
   } else {
     value = parseDecimal(read);
     if (value === null) message = conversionErrorText(text);
   }
   if (message === null && value < rule.min)
-    message = rule.min === 0 ? `${rule.what} must not be negative: ${text.trim()}.`
-                             : `${rule.what} must not be below ${rule.min}: ${text.trim()}.`;
-  if (message === null && value > rule.max) message = `${rule.what} must not be above ${rule.max}: ${text.trim()}.`;
+    message = rule.min === 0 ? _fill(_("%1 must not be negative: %2."), _(rule.what), text.trim())
+                             : _fill(_("%1 must not be below %2: %3."), _(rule.what), rule.min, text.trim());
+  if (message === null && value > rule.max)
+    message = _fill(_("%1 must not be above %2: %3."), _(rule.what), rule.max, text.trim());
   field.dataset.committed = text;
   field.setAttribute("aria-invalid", message === null ? "false" : "true");
   if (message === null) return value;
@@ -114,7 +115,7 @@ function onCommit(id, commit) {
   });
   field.addEventListener("input", () => field.setAttribute("aria-invalid", "false"));
   const rule = FIELDS[id];
-  $(`${id}Range`).textContent = `${rule.min} to ${rule.max}${rule.unit || ""}`;
+  $(`${id}Range`).textContent = _fill(_("%1 to %2"), rule.min, rule.max) + (rule.unit || "");
 }
 
 // ---- A pixel surface: an ImageData and its 32-bit view ----
@@ -292,12 +293,12 @@ function describePictures(force = false) {
   const p = generalNumberText(Number(model._dravik_pressure().toFixed(2)));
   const v = generalNumberText(Number(model._dravik_mean_v().toFixed(2)));
   const t = generalNumberText(model._dravik_temperature());
-  const state = run.running ? "running" : view.toolsAcquired ? "stopped" : "not started";
-  const box = `The particle box: ${model._dravik_particle_count()} particles under the piston, ${state}, ` +
-    `time step ${run.TimeCount}, p = ${p}, <V> = ${v}, T = ${t}.`;
-  const points = view.markerCount === 1 ? "1 equilibrium point" : `${view.markerCount} equilibrium points`;
-  const diagram = `The p-V diagram: ${points} since it was last cleared, ${log.lines.length} logged; ` +
-    `now p = ${p}, <V> = ${v}.`;
+  const state = run.running ? _("running") : view.toolsAcquired ? _("stopped") : _("not started");
+  const box = _fill(_("The particle box: %1 particles under the piston, %2, time step %3, p = %4, <V> = %5, T = %6."),
+    model._dravik_particle_count(), state, run.TimeCount, p, v, t);
+  const points = view.markerCount === 1 ? _("1 equilibrium point") : _fill(_("%1 equilibrium points"), view.markerCount);
+  const diagram = _fill(_("The p-V diagram: %1 since it was last cleared, %2 logged; now p = %3, <V> = %4."),
+    points, log.lines.length, p, v);
   if ($("BoxCanvas").getAttribute("aria-label") !== box) $("BoxCanvas").setAttribute("aria-label", box);
   if ($("PaintBox1").getAttribute("aria-label") !== diagram) $("PaintBox1").setAttribute("aria-label", diagram);
 }
@@ -306,7 +307,7 @@ function describePictures(force = false) {
 function logLine(temperature, meanV, pressure) {
   const text = model.UTF8ToString(model._dravik_log_line(temperature, view.VolumeScale * meanV, view.PressureScale * pressure));
   log.lines.push(text + "\r\n");
-  $("LogCount").textContent = `${log.lines.length} line${log.lines.length === 1 ? "" : "s"}`;
+  $("LogCount").textContent = log.lines.length === 1 ? _("1 line") : _fill(_("%1 lines"), log.lines.length);
 }
 // What the desktop would have written to "pv.dat" so far.
 function logText() { return log.lines.join(""); }
@@ -416,7 +417,7 @@ function btnStartClick() {
   model._dravik_set_threshold(threshold);
   if ($("RadioButton8").checked && $("MaskEdit2").value !== $("MaskEdit2").dataset.committed && !maskEdit2Commit()) return;
   if (model._dravik_particle_count() < 1) {
-    messageBox("There are no particles to simulate.\nChoose their number under Options, Particles.");
+    messageBox(_("There are no particles to simulate.\nChoose their number under Options, Particles."));
     return;
   }
   // PrepareView
@@ -470,7 +471,7 @@ function button2Click() {
 // ---- Temperature ----
 function setTemperature(t) {
   if (model._dravik_set_temperature(t)) return true;
-  messageBox(`The temperature must not be negative: ${generalNumberText(t)}.`);
+  messageBox(_fill(_("The temperature must not be negative: %1."), generalNumberText(t)));
   return false;
 }
 function presetClick(id, t) {
@@ -696,7 +697,7 @@ function attachDravikHelp() {
   Promise.all([import("./help.js"), import("./help_pages.js")]).then(([help, pages]) => {
     $("Contents").onclick = null;
     removeEventListener("keydown", f1);
-    help.attachHelp($("Contents"), { folder: "help/dravik/", pages: pages.dravikHelpPages, title: "Dravik Help" });
+    help.attachHelp($("Contents"), { folder: "help/dravik/", pages: pages.dravikHelpPages, title: _("Dravik Help") });
   }).catch(() => {});
 }
 

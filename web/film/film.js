@@ -52,23 +52,23 @@ async function main() {
   // shows and when.
   const filmPages = launcherHelpPages.filter((p) => p.startsWith("film")).map((p) => "../launcher/" + p);
   page.help = attachHelp($("help"), { folder: "help/web/", pages: [...webHelpPages, ...filmPages],
-                                      title: "Film page help", start: "film_page.html" });
+                                      title: _("Film page help"), start: "film_page.html" });
   const params = new URLSearchParams(window.location.search);
   const name = params.get("film");
   if (!films.includes(name)) {
-    say("open", `No film "${name ?? ""}": the films are ${films.join(", ")}.`);
+    say("open", _fill(_("No film \"%1\": the films are %2."), name ?? "", films.join(", ")));
     return;
   }
   if (params.has("frame")) {
     const asked = params.get("frame");
     // Digits only: "1e3", " 5" or "0x10" are not what a link of this page holds.
     if (/^[0-9]{1,15}$/.test(asked)) page.startFrame = Number(asked);
-    else say("link", `The link's frame "${asked}" is not a frame number (0, 1, 2, …): the film starts at its first frame.`);
+    else say("link", _fill(_("The link's frame \"%1\" is not a frame number (0, 1, 2, …): the film starts at its first frame."), asked));
   }
   page.name = name;
   page.folder = "/films/" + name;
-  document.title = `Film ${name}`;
-  $("title").textContent = `Film ${name}`;
+  document.title = _fill(_("Film %1"), name);
+  $("title").textContent = _fill(_("Film %1"), name);
   wire();
   const files = await fetchInputs(name);
   page.files = files;
@@ -85,7 +85,7 @@ async function main() {
   engine.FS.mkdirTree(page.folder);
   for (const [file, bytes] of Object.entries(files)) engine.FS.writeFile(page.folder + "/" + file, bytes);
   const kept = identity ? await loadFilm(name, identity).catch((e) => {
-    log(`No film kept in this browser: ${e.message ?? e}`);
+    log(_fill(_("No film kept in this browser: %1"), e.message ?? e));
     return null;
   }) : null;
   page.timing.store = performance.now();
@@ -102,4 +102,4 @@ async function main() {
   startRecording(name, files, filmGrew);
 }
 
-main().catch((e) => say("open", `The film cannot be shown: ${e.message ?? e}`));
+main().catch((e) => say("open", _fill(_("The film cannot be shown: %1"), e.message ?? e)));

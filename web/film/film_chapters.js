@@ -10,7 +10,10 @@ import { seek } from "./film_playback.js";
 export function parseChapters(text) {
   return text.split("\n").filter(Boolean).map((line) => {
     const [frame, title, caption] = line.split("\t");
-    return { frame: Number(frame), title, caption };
+    // In the page's language (po/chapters/): the title is the translation's part before its colon.
+    const shown = _(caption);
+    if (shown === caption) return { frame: Number(frame), title, caption };
+    return { frame: Number(frame), title: shown.slice(0, shown.indexOf(":")).trim(), caption: shown };
   });
 }
 
@@ -37,7 +40,7 @@ export function showChapterMarks(ticks, titles, chapters, frames, jump) {
     b.type = "button";
     b.dataset.frame = c.frame;
     b.textContent = c.title;
-    b.title = `Frame ${c.frame}: ${c.caption}`;
+    b.title = _fill(_("Frame %1: %2"), c.frame, c.caption);
     b.disabled = waits;
     b.addEventListener("click", () => jump(c.frame));
     titles.append(b);
@@ -48,7 +51,7 @@ export function showChapterMarks(ticks, titles, chapters, frames, jump) {
 // is marked as the current one.
 export function showChapter(line, titles, chapters, frame) {
   const c = chapterAt(chapters, frame);
-  const text = c ? `Chapter: ${c.caption}` : "";
+  const text = c ? _fill(_("Chapter: %1"), c.caption) : "";
   if (line.textContent !== text) line.textContent = text;
   line.hidden = !c;
   for (const b of titles.querySelectorAll("button")) {
@@ -82,7 +85,7 @@ export function watchChapters() {
       group.className = "group";
       group.id = "group-chapters";
       const legend = document.createElement("legend");
-      legend.textContent = "Chapters";
+      legend.textContent = _("Chapters");
       const titles = document.createElement("span");
       titles.className = "chapter-titles";
       const line = document.createElement("p");

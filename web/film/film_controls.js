@@ -6,31 +6,31 @@ import { pictureControls } from "./film_picture.js";
 
 // [group, key, words, live only]. "Home" is the page's key for Restart.
 export const controls = [
-  ["Playback", "w", "Play / pause"],
-  ["Playback", "n", "Next frame"],
-  ["Playback", "Home", "Restart"],
-  ["Playback", "q", "Back to the films"],
-  ["Charts", "V", "Energy scale up"],
-  ["Charts", "v", "Energy scale down"],
-  ["Charts", "+", "Load scale up"],
-  ["Charts", "-", "Load scale down"],
+  [N_("Playback"), "w", N_("Play / pause")],
+  [N_("Playback"), "n", N_("Next frame")],
+  [N_("Playback"), "Home", N_("Restart")],
+  [N_("Playback"), "q", N_("Back to the films")],
+  [N_("Charts"), "V", N_("Energy scale up")],
+  [N_("Charts"), "v", N_("Energy scale down")],
+  [N_("Charts"), "+", N_("Load scale up")],
+  [N_("Charts"), "-", N_("Load scale down")],
   ...pictureControls,
-  ["Temperature", "h", "Heat", true],
-  ["Temperature", "H", "Heat strongly", true],
-  ["Temperature", "k", "Cool", true],
-  ["Temperature", "K", "Cool strongly", true],
-  ["Temperature", "a", "Adiabatic", true],
-  ["Temperature", "c", "Thermostat on", true],
-  ["Temperature", "C", "Thermostat off", true],
-  ["Loading", "d", "Strain control", true],
-  ["Loading", "p", "Load control", true],
-  ["Loading", "0", "Hold strain and load", true],
-  ["Loading", "u", "Reverse loading", true],
-  ["Loading", "f", "Fixed edge on", true],
-  ["Loading", "F", "Fixed edge off", true],
-  ["Loading", "b", "Strain edge on", true],
-  ["Loading", "B", "Strain edge off", true],
-  ["Parameters", "r", "Apply the parameters", true],
+  [N_("Temperature"), "h", N_("Heat"), true],
+  [N_("Temperature"), "H", N_("Heat strongly"), true],
+  [N_("Temperature"), "k", N_("Cool"), true],
+  [N_("Temperature"), "K", N_("Cool strongly"), true],
+  [N_("Temperature"), "a", N_("Adiabatic"), true],
+  [N_("Temperature"), "c", N_("Thermostat on"), true],
+  [N_("Temperature"), "C", N_("Thermostat off"), true],
+  [N_("Loading"), "d", N_("Strain control"), true],
+  [N_("Loading"), "p", N_("Load control"), true],
+  [N_("Loading"), "0", N_("Hold strain and load"), true],
+  [N_("Loading"), "u", N_("Reverse loading"), true],
+  [N_("Loading"), "f", N_("Fixed edge on"), true],
+  [N_("Loading"), "F", N_("Fixed edge off"), true],
+  [N_("Loading"), "b", N_("Strain edge on"), true],
+  [N_("Loading"), "B", N_("Strain edge off"), true],
+  [N_("Parameters"), "r", N_("Apply the parameters"), true],
 ];
 
 // Makes the panel's groups in `box`, each a fieldset with its legend, before the element
@@ -44,7 +44,7 @@ export function makeControls(box, press) {
       set.className = "group";
       set.id = "group-" + group.toLowerCase();
       const legend = document.createElement("legend");
-      legend.textContent = group;
+      legend.textContent = _(group);
       set.append(legend);
       if (liveOnly) set.classList.add("live-only");
       box.append(set);
@@ -54,7 +54,7 @@ export function makeControls(box, press) {
     b.type = "button";
     b.dataset.key = key;
     const label = document.createElement("span");
-    label.textContent = words;
+    label.textContent = _(words);
     const hint = document.createElement("kbd");
     hint.textContent = key;
     b.append(label, " ", hint);

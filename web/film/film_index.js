@@ -12,7 +12,7 @@ function take(marks) {
     page.indexed = true;
     return true;
   }
-  log("The frame index kept in this browser is not this film's; it is built again.");
+  log(_("The frame index kept in this browser is not this film's; it is built again."));
   return false;
 }
 
@@ -27,7 +27,7 @@ export function indexFilm() {
   const keep = (marks) => {
     if (!take(marks) || !page.identity) return;
     keepMarks(page.name, page.identity, marks).then(() => { page.indexKept = true; },
-      (e) => log(`The frame index is not kept in this browser: ${e.message ?? e}`));
+      (e) => log(_fill(_("The frame index is not kept in this browser: %1"), e.message ?? e)));
   };
   // A playback that has read the whole film has its index already.
   if (page.api.markCount() >= page.framesTotal) {
@@ -39,12 +39,12 @@ export function indexFilm() {
   worker.onmessage = ({ data }) => {
     worker.terminate();
     page.indexer = null;
-    if (data.error) log(`No frame index: ${data.error}`);
+    if (data.error) log(_fill(_("No frame index: %1"), data.error));
     else keep(data.marks);
   };
   worker.onerror = (event) => {
     page.indexer = null;
-    log(`No frame index: ${event.message}`);
+    log(_fill(_("No frame index: %1"), event.message));
   };
   worker.postMessage({ type: "index", name: page.name, files: page.files,
                        film: fileBytes(page.folder + "/film.dat").slice(),

@@ -5,8 +5,8 @@
 import { chartWidth, chartHeight, smallestLabel } from "./film_view.js";
 
 export const windowNames = ["anim", "ekin", "epot", "load"];
-export const titles = { anim: "Animation", ekin: "Mean Kinetic Energy vs. Time",
-                        epot: "Mean Potential Energy vs. Time", load: "Load vs. Deformation" };
+export const titles = { anim: N_("Animation"), ekin: N_("Mean Kinetic Energy vs. Time"),
+                        epot: N_("Mean Potential Energy vs. Time"), load: N_("Load vs. Deformation") };
 const titleBar = 22;      // desktop pixels of a window's title bar
 const gap = 8;            // at least this much between the Animation window and the charts
 const margin = 6;

@@ -43,13 +43,13 @@ export function startLive() {
       break;
     case "ended":
       page.liveEnded = true;
-      log("The run has ended (step or strain limit).");
-      say("run", "The live run has ended at its step or strain limit; Restart starts it again.");
+      log(_("The run has ended (step or strain limit)."));
+      say("run", _("The live run has ended at its step or strain limit; Restart starts it again."));
       break;
     }
     if (data.type === "printErr" && !data.text.startsWith("parameter.dat")) say("run", data.text);
   };
-  worker.onerror = (event) => say("run", `The live run stopped: ${event.message}`);
+  worker.onerror = (event) => say("run", _fill(_("The live run stopped: %1"), event.message));
   worker.postMessage({ type: "live", name: page.name, files: page.files, seed: (Date.now() / 1000) >>> 0 });
 }
 

@@ -8,10 +8,10 @@ import { onAnimationFrame } from "./film_draw.js";
 
 // [group, key, words], as the other controls (film_controls.js).
 export const pictureControls = [
-  ["Picture", "m", "Mean picture"],
-  ["Picture", "M", "Mean over 30, 100, 300 frames"],
-  ["Picture", "l", "Cells by shear"],
-  ["Picture", "s", "Smoothed load chart"],
+  [N_("Picture"), "m", N_("Mean picture")],
+  [N_("Picture"), "M", N_("Mean over 30, 100, 300 frames")],
+  [N_("Picture"), "l", N_("Cells by shear")],
+  [N_("Picture"), "s", N_("Smoothed load chart")],
 ];
 
 // film_picture_state()'s numbers.
@@ -60,7 +60,8 @@ export function showPictureState(state, legend, colours) {
   const frames = state[pictureState.frames], held = state[pictureState.held];
   const parts = [];
   if (state[pictureState.mean])
-    parts.push(held < frames ? `Mean of the ${held} frames so far, of ${frames}.` : `Mean of the last ${frames} frames.`);
+    parts.push(held < frames ? _fill(_("Mean of the %1 frames so far, of %2."), held, frames)
+                             : _fill(_("Mean of the last %1 frames."), frames));
   const text = parts.join(" ");
   const key = `${text}|${state[pictureState.cells]}|${state[pictureState.cellsFound]}`;
   if (legend.dataset.shown === key) return;
@@ -69,10 +70,10 @@ export function showPictureState(state, legend, colours) {
   if (text) legend.append(text + " ");
   if (state[pictureState.cells]) {
     if (!state[pictureState.cellsFound]) {
-      legend.append("Cells: not a square lattice.");
+      legend.append(_("Cells: not a square lattice."));
     } else {
-      legend.append("Cells:");
-      for (const [v, words] of [[2, "above +8°"], [1, "square"], [0, "below −8°"]]) {
+      legend.append(_("Cells:"));
+      for (const [v, words] of [[2, _("above +8°")], [1, _("square")], [0, _("below −8°")]]) {
         const swatch = document.createElement("span");
         swatch.className = "swatch";
         swatch.style.background = css(...colours(v));

@@ -103,8 +103,8 @@ function goToStartFrame() {
   if (page.startFrame >= page.framesRecorded && !page.recordingDone) return;
   const last = page.framesRecorded - 1;
   if (page.startFrame > last)
-    say("link", `The link asks for frame ${page.startFrame}, but the film's frames are 0 to ${last}: ` +
-                `it shows frame ${last}, the last.`);
+    say("link", _fill(_("The link asks for frame %1, but the film's frames are 0 to %2: it shows frame %2, the last."),
+                      page.startFrame, last));
   const started = performance.now();
   seekNow(Math.min(page.startFrame, last));
   page.timing.linkSeek = performance.now() - started;  // for the benchmark

@@ -29,7 +29,7 @@ export function framesNeeded() {
 
 function seconds(s) {
   s = Math.max(1, Math.round(s));
-  return s < 60 ? `${s} s` : `${Math.floor(s / 60)} min ${s % 60} s`;
+  return s < 60 ? _fill(_("%1 s"), s) : _fill(_("%1 min %2 s"), Math.floor(s / 60), s % 60);
 }
 
 export function showRecording() {
@@ -39,14 +39,15 @@ export function showRecording() {
   const rate = recordingRate();
   let text;
   if (page.recordingDone) {
-    text = page.fromStore ? `${page.framesTotal} frames, kept in this browser`
-                          : `${page.framesRecorded} frames recorded and kept for the next visit`;
+    text = page.fromStore ? _fill(_("%1 frames, kept in this browser"), page.framesTotal)
+                          : _fill(_("%1 frames recorded and kept for the next visit"), page.framesRecorded);
   } else {
-    const left = rate > 0 ? `, about ${seconds((page.framesTotal - page.framesRecorded) / rate)} left` : "";
-    text = `Recording: ${page.framesRecorded} of ${page.framesTotal} frames${left}`;
+    const left = rate > 0 ? _fill(_(", about %1 left"), seconds((page.framesTotal - page.framesRecorded) / rate)) : "";
+    text = _fill(_("Recording: %1 of %2 frames"), page.framesRecorded, page.framesTotal) + left;
     if (page.holding)
-      text += rate > 0 ? ` — recording ahead: plays smoothly in about ${seconds((framesNeeded() - page.framesRecorded) / rate)}`
-                       : " — recording ahead";
+      text += rate > 0 ? _fill(_(" — recording ahead: plays smoothly in about %1"),
+                               seconds((framesNeeded() - page.framesRecorded) / rate))
+                       : _(" — recording ahead");
   }
   $("progress-text").textContent = text;
   $("progress-box").hidden = false;
@@ -77,7 +78,7 @@ function onRecorded(data, whenRecorded) {
     page.recorder = null;
     if (page.identity)
       keepFilm(page.name, page.identity, fileBytes(page.folder + "/film.dat"), fileBytes(page.folder + "/energie.dat"),
-               data.frame).then(() => { page.kept = true; }, (e) => log(`The film is not kept in this browser: ${e.message ?? e}`));
+               data.frame).then(() => { page.kept = true; }, (e) => log(_fill(_("The film is not kept in this browser: %1"), e.message ?? e)));
   }
   // The bar's progress first: the windows are placed below the bar as it will stay.
   showRecording();
@@ -103,7 +104,7 @@ export function startRecording(name, files, whenRecorded) {
   FS.writeFile(page.folder + "/energie.dat", new Uint8Array(0));
   page.recorder = new Worker("film_worker.js");
   page.recorder.onmessage = (event) => onRecorded(event.data, whenRecorded);
-  page.recorder.onerror = (event) => say("record", `The recording stopped: ${event.message}`);
+  page.recorder.onerror = (event) => say("record", _fill(_("The recording stopped: %1"), event.message));
   page.recorder.postMessage({ type: "record", name, files });
   if (embeddedElsewhere()) {
     const own = $("own-address");

@@ -50,7 +50,7 @@ export function savePicture() {
 
 export function saveEnergyLog() {
   if (page.live) {
-    say("save", "A live run keeps no energy log; the CSV is the recorded film's (untick Run live).");
+    say("save", _("A live run keeps no energy log; the CSV is the recorded film's (untick Run live)."));
     return;
   }
   say("save", "");
@@ -67,10 +67,10 @@ export async function copyLink() {
   field.select();
   try {
     await navigator.clipboard.writeText(field.value);
-    $("copy-link").textContent = "Copied";
+    $("copy-link").textContent = _("Copied");
   } catch {
     // Without the clipboard (plain http) the link stays selected for Ctrl+C.
-    $("copy-link").textContent = "Selected: press Ctrl+C";
+    $("copy-link").textContent = _("Selected: press Ctrl+C");
   }
-  setTimeout(() => { $("copy-link").textContent = "Copy link"; }, 2000);
+  setTimeout(() => { $("copy-link").textContent = _("Copy link"); }, 2000);
 }

@@ -14,11 +14,11 @@ function makeWindow(n) {
   frame.id = n + "-window";
   const caption = document.createElement("figcaption");
   caption.className = "titlebar";
-  caption.textContent = titles[n];
+  caption.textContent = _(titles[n]);
   const c = document.createElement("canvas");
   c.id = n;
   c.setAttribute("role", "img");
-  c.setAttribute("aria-label", titles[n]);
+  c.setAttribute("aria-label", _(titles[n]));
   frame.append(caption, c);
   $("windows").append(frame);
   page.canvases[n] = c;

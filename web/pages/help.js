@@ -9,6 +9,10 @@
 // Escape and Close close it. The lists of pages are the programs' own, in help_pages.js.
 
 const stylesheet = new URL("help.css", import.meta.url);
+// The page's language (language.js) where the page has one.
+const _ = globalThis._ ?? ((text) => text);
+const N_ = (text) => text;
+const barWords = { back: N_("Back"), forward: N_("Forward"), contents: N_("Contents"), close: N_("Close") };
 
 export class HelpPanel {
   constructor({ folder, pages, title, start = pages[0] }) {
@@ -39,6 +43,7 @@ export class HelpPanel {
         <nav class="help-contents"><ul></ul></nav>
         <iframe class="help-page"></iframe>
       </div>`;
+    for (const [go, words] of Object.entries(barWords)) this.dialog.querySelector(`[data-go="${go}"]`).textContent = _(words);
     this.dialog.querySelector(".help-title").textContent = title;
     this.frame = this.dialog.querySelector("iframe");
     this.frame.title = title;

@@ -40,11 +40,15 @@ def served_web(folder=None, host=None):
 
 
 @contextlib.contextmanager
-def chromium(width=1280, height=800):
+def chromium(width=1280, height=800, languages=None):
     """Headless Chromium with a profile of its own; the flags keep it off this machine's
-    closed network (background services, QUIC), where it would otherwise stall."""
+    closed network (background services, QUIC), where it would otherwise stall. `languages`
+    ("de-DE,de") are the browser's languages in place of its default."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
+    if languages:
+        options.add_argument(f"--lang={languages.split(',')[0]}")
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     with tempfile.TemporaryDirectory() as profile:
         for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
                      "--no-first-run", "--disable-background-networking",
