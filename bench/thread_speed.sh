@@ -12,7 +12,7 @@
 #
 # usage: bench/thread_speed.sh [--build DIR] [--rounds N] [--seconds S] [--threads "1 2"]
 #                              [--atoms "41 230 752"] [--before FILE] [--no-wasm]
-#   The crossover (below it the calling thread does all): --atoms "41 64 100 150 230" with
+#   The crossover (below it the calling thread does all): --atoms "64 100 150 230 298" with
 #   FILMSIM_THREADED_FROM=0 in the environment, so that every size runs threaded.
 #   Take figures on a quiet machine: `cat /proc/loadavg` well below 1 per core.
 set -euo pipefail

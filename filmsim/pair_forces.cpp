@@ -138,13 +138,20 @@ double pair_rows(const PairWork& w, int first, int last, int n, double* fx, doub
 }
 #endif
 
-// Below this many atoms the calling thread takes every chunk itself: handing out 24 chunks
-// among cores costs a few microseconds a step, about the whole pair work of 100 atoms and half
-// that of 150. bench/thread_speed.sh measures where threads begin to pay, moving the crossover
-// with FILMSIM_THREADED_FROM; where the chunks go never changes a film.
+// Below this many atoms the calling thread takes every chunk itself: handing out the chunks
+// among cores costs some microseconds a step, which pays only once a step's pair work is
+// longer than about 15-20 us. Measured with bench/thread_speed.sh on 2 cores (2 threads
+// against 1): natively 0.99x at 230 atoms and 1.16x at 298; in WebAssembly, about three times
+// slower a step, 1.01x at 100 and 1.14x at 150. FILMSIM_THREADED_FROM moves it; where the
+// chunks go never changes a film.
 const int threaded_from_atoms = [] {
     const char* wanted = std::getenv("FILMSIM_THREADED_FROM");
-    return wanted ? std::atoi(wanted) : 150;
+#ifdef __EMSCRIPTEN__
+    constexpr int measured = 150;
+#else
+    constexpr int measured = 250;
+#endif
+    return wanted ? std::atoi(wanted) : measured;
 }();
 
 // One chunk of the pair work: its own forces from its first row on, its energy.
