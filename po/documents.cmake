@@ -52,5 +52,7 @@ endfunction()
 translate_documents(help)
 translate_documents(man)
 
-# Every catalogue complete against the English pages as they are now; the translated man pages render.
-add_test(NAME po.documents COMMAND bash ${CMAKE_SOURCE_DIR}/po/tests/documents_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+# Every catalogue complete against the English pages and the recipes as they are now; the
+# translated man pages render.
+add_test(NAME po.documents COMMAND bash ${CMAKE_SOURCE_DIR}/po/tests/documents_test.sh ${CMAKE_SOURCE_DIR}
+                                   ${CMAKE_BINARY_DIR} $<TARGET_FILE:chapter_template>)
