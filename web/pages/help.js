@@ -26,7 +26,7 @@ function folderInLanguage(folder) {
 export class HelpPanel {
   constructor({ folder, pages, title, start = pages[0] }) {
     this.folder = folder;
-    this.base = folderInLanguage(folder);
+    this.base = null;  // the folder in the page's language, from the first show() on
     this.pages = pages;
     this.start = start;
     this.visited = [];  // the panel's own history: links inside the pages replace the frame's page
@@ -74,7 +74,6 @@ export class HelpPanel {
     }
     this.frame.addEventListener("load", () => this.pageLoaded());
     document.body.append(this.dialog);
-    this.listContents();
   }
 
   // The contents list points into this.base, each page under its file name until its title is read.
@@ -104,9 +103,10 @@ export class HelpPanel {
 
   show(page = this.start) {
     if (!this.dialog.open) {
-      // The page's language may have changed since the panel was made.
+      // The contents in the page's language: read at the first show (a page whose help stays
+      // closed fetches none of it), and again when the language has changed since.
       const base = folderInLanguage(this.folder);
-      if (base.href !== this.base.href) {
+      if (base.href !== this.base?.href) {
         this.base = base;
         this.listContents();
       }
