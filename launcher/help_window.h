@@ -8,7 +8,8 @@ class QTextBrowser;
 class QUrl;
 
 // The help pages compiled into the program: a contents list beside a browser. It needs no
-// viewer, file or network: every page is a resource under ":/help/".
+// viewer, file or network: every page is a resource under ":/help/", its translations under
+// ":/help/LANG/"; the window shows those of the program's language.
 class HelpWindow : public QWidget {
     Q_OBJECT
 
@@ -23,11 +24,14 @@ public:
 
     QListWidget* ContentsList() const { return contents; }
     QTextBrowser* Browser() const { return browser; }
+    // Where the pages shown come from: ":/help/" or ":/help/LANG/".
+    const QString& Folder() const { return folder; }
 
 private:
     void ShowPage(int row);
     void MarkPage(const QUrl& source);
 
+    const QString folder;
     QListWidget* contents;
     QTextBrowser* browser;
 };

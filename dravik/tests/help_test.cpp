@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -20,10 +21,19 @@ using namespace dravik;
 
 namespace {
 
-QString Resource(const QString& page)
+QString Resource(const QString& page, const QString& folder = ":/help/")
 {
-    QFile file(":/help/" + page);
+    QFile file(folder + page);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// ":/help/" and the folder of each translation, ":/help/LANG/".
+QStringList HelpFolders()
+{
+    QStringList folders{":/help/"};
+    for (QDirIterator it(":/help", QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();)
+        folders << it.next() + '/';
+    return folders;
 }
 
 QStringList Links(const QString& html)
@@ -60,8 +70,13 @@ private slots:
     void contentsAndF1OpenHelp_data();
     void contentsAndF1OpenHelp();
     void everyPageIsListedOnce();
+    void everyLinkResolves_data();
     void everyLinkResolves();
     void contentsListFollowsTheBrowser();
+    void followsTheLanguage_data();
+    void followsTheLanguage();
+    void followsTheSystemLocale();
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
 };
 
 void HelpWindowTest::contentsAndF1OpenHelp_data()
@@ -127,33 +142,86 @@ void HelpWindowTest::everyPageIsListedOnce()
     QCOMPARE(titles.size(), HelpWindow::Pages.size());
 }
 
+void HelpWindowTest::everyLinkResolves_data()
+{
+    QTest::addColumn<QString>("folder");
+    for (const QString& folder : HelpFolders())
+        QTest::newRow(qPrintable(folder)) << folder;
+}
+
 void HelpWindowTest::everyLinkResolves()
 {
+    QFETCH(QString, folder);
     HelpWindow help;
     int followed = 0;
     for (const QString& page : HelpWindow::Pages) {
-        const QString html = Resource(page);
-        QVERIFY2(!html.isEmpty(), qPrintable(page));
+        const QString html = Resource(page, folder);
+        QVERIFY2(!html.isEmpty(), qPrintable(folder + page));
         for (const QString& link : Links(html)) {
-            const QString where = page + " -> " + link;
+            const QString where = folder + page + " -> " + link;
             const QUrl url(link);
             // Nothing outside the pages: no network, no viewer.
             QVERIFY2(url.isRelative() && url.host().isEmpty(), qPrintable(where));
             const QString target = url.path().isEmpty() ? page : url.path();
-            const QString targetHtml = Resource(target);
+            const QString targetHtml = Resource(target, folder);
             QVERIFY2(!targetHtml.isEmpty(), qPrintable(where));
             if (url.hasFragment())
                 QVERIFY2(HasAnchor(targetHtml, url.fragment()), qPrintable(where));
 
-            // The browser gets there, too.
-            help.Browser()->setSource(QUrl("qrc:/help/" + page));
+            // The browser gets there, too, and stays in the pages' language.
+            help.Browser()->setSource(QUrl("qrc" + folder + page));
             help.Browser()->setSource(help.Browser()->source().resolved(url));
-            QCOMPARE(help.Browser()->source().fileName(), QFileInfo(target).fileName());
+            QCOMPARE(help.Browser()->source().toString(), "qrc" + folder + QFileInfo(target).fileName());
             QVERIFY2(!help.Browser()->toPlainText().trimmed().isEmpty(), qPrintable(where));
             ++followed;
         }
     }
     QVERIFY(followed > HelpWindow::Pages.size());
+}
+
+void HelpWindowTest::followsTheLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::newRow("English") << "en_US" << ":/help/" << "The experiment";
+    QTest::newRow("German") << "de_DE" << ":/help/de/" << "Der Versuch";
+    QTest::newRow("Swiss German") << "de_CH" << ":/help/de/" << "Der Versuch";
+    QTest::newRow("no pages in Polish") << "pl_PL" << ":/help/" << "The experiment";
+}
+
+// main sets the default locale to the program's language; the help shows that language's pages.
+void HelpWindowTest::followsTheLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, folder);
+    QFETCH(QString, firstTitle);
+    QLocale::setDefault(QLocale(locale));
+    HelpWindow help;
+    QCOMPARE(help.Folder(), folder);
+    QCOMPARE(help.ContentsList()->item(0)->text(), firstTitle);
+    QCOMPARE(help.Browser()->documentTitle(), firstTitle);
+    // Every page of the list comes from there, under its title there.
+    for (int row = 0; row < help.ContentsList()->count(); ++row) {
+        help.ContentsList()->setCurrentRow(row);
+        QCOMPARE(help.Browser()->source().toString(), "qrc" + folder + HelpWindow::Pages[row]);
+        QCOMPARE(help.Browser()->documentTitle(), help.ContentsList()->item(row)->text());
+        const QString html = Resource(HelpWindow::Pages[row], folder);
+        const QString lang = folder == ":/help/" ? "en" : folder.section('/', -2, -2);
+        QVERIFY2(html.contains("<html lang=\"" + lang + "\">"), qPrintable(folder + HelpWindow::Pages[row]));
+    }
+}
+
+// Run with the locale of the environment by dravik.help_de (LANG=de_DE.UTF-8), which names the
+// folder expected: nothing but the environment chooses the pages.
+void HelpWindowTest::followsTheSystemLocale()
+{
+    const QString expected = qEnvironmentVariable("HELP_FOLDER_EXPECTED");
+    if (expected.isEmpty())
+        QSKIP("run by dravik.help_de, under a German locale");
+    HelpWindow help;
+    QCOMPARE(help.Folder(), expected);
+    QCOMPARE(help.Browser()->source().toString(), "qrc" + expected + HelpWindow::Pages[0]);
 }
 
 void HelpWindowTest::contentsListFollowsTheBrowser()

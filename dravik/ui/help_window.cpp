@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -25,15 +26,18 @@ const QStringList HelpWindow::Pages{
 
 namespace {
 
-QUrl PageUrl(const QString& page)
+// The pages in the program's language (the default locale, which main sets to the language of
+// the program's translation) where they are translated (under :/help/LANG/), else the English.
+QString PageFolder()
 {
-    return QUrl(QStringLiteral("qrc:/help/") + page);
+    const QString translated = QStringLiteral(":/help/") + QLocale().name().section(QLatin1Char('_'), 0, 0) + '/';
+    return QFile::exists(translated + HelpWindow::Pages[0]) ? translated : QStringLiteral(":/help/");
 }
 
 // The list shows each page under its own title, so the two cannot drift apart.
-QString PageTitle(const QString& page)
+QString PageTitle(const QString& folder, const QString& page)
 {
-    QFile file(QStringLiteral(":/help/") + page);
+    QFile file(folder + page);
     if (!file.open(QIODevice::ReadOnly))
         return page;
     QTextDocument document;
@@ -45,7 +49,7 @@ QString PageTitle(const QString& page)
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window), folder(PageFolder())
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(Tr("Dravik Help"));
@@ -53,7 +57,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     contents = new QListWidget;
     contents->setObjectName(QStringLiteral("HelpContents"));
     for (const QString& page : Pages)
-        contents->addItem(PageTitle(page));
+        contents->addItem(PageTitle(folder, page));
 
     browser = new QTextBrowser;
     browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -128,7 +132,7 @@ void HelpWindow::ShowPage(int row)
 {
     if (row < 0 || row >= Pages.size())
         return;
-    const QUrl url = PageUrl(Pages[row]);
+    const QUrl url(QStringLiteral("qrc") + folder + Pages[row]);
     if (browser->source() != url)
         browser->setSource(url);
 }

@@ -7,6 +7,10 @@
 //
 // The button and F1 open the panel at `start` (by default the first page, the contents);
 // Escape and Close close it. The lists of pages are the programs' own, in help_pages.js.
+// The pages are the page's language's (<html lang>) where the help is translated into it: the
+// folder help/LANG/SET/ beside help/SET/.
+
+import { helpLanguages } from "./help_pages.js";
 
 const stylesheet = new URL("help.css", import.meta.url);
 // The page's language (language.js) where the page has one.
@@ -14,9 +18,19 @@ const _ = globalThis._ ?? ((text) => text);
 const N_ = (text) => text;
 const barWords = { back: N_("Back"), forward: N_("Forward"), contents: N_("Contents"), close: N_("Close") };
 
+// The folder of `folder`'s pages in the language the page is shown in now.
+function folderInLanguage(folder) {
+  const english = new URL(folder, document.baseURI);
+  const lang = document.documentElement.lang.toLowerCase().split("-")[0];
+  if (!helpLanguages.includes(lang)) return english;
+  const set = english.pathname.split("/").filter(Boolean).pop();
+  return new URL(`${lang}/${set}/`, new URL("..", english));
+}
+
 export class HelpPanel {
   constructor({ folder, pages, title, start = pages[0] }) {
-    this.base = new URL(folder, document.baseURI);
+    this.folder = folder;
+    this.base = null;  // the folder in the page's language, from the first show() on
     this.pages = pages;
     this.start = start;
     this.visited = [];  // the panel's own history: links inside the pages replace the frame's page
@@ -56,8 +70,6 @@ export class HelpPanel {
     for (const page of pages) {
       const item = document.createElement("li");
       const link = document.createElement("a");
-      link.href = new URL(page, this.base);
-      link.textContent = page;
       link.addEventListener("click", (event) => {
         event.preventDefault();
         this.open(link.href);
@@ -67,17 +79,27 @@ export class HelpPanel {
     }
     this.frame.addEventListener("load", () => this.pageLoaded());
     document.body.append(this.dialog);
+  }
+
+  // The contents list points into this.base, each page under its file name until its title is read.
+  listContents() {
+    this.list.querySelectorAll("a").forEach((link, i) => {
+      link.href = new URL(this.pages[i], this.base);
+      link.textContent = this.pages[i];
+    });
     this.nameContents();
   }
 
   // The contents list shows each page under its own title, as the desktop's list does.
   async nameContents() {
     for (const link of this.list.querySelectorAll("a")) {
+      const href = link.href;
       try {
-        const response = await fetch(link.href);
+        const response = await fetch(href);
         if (!response.ok) continue;
         const page = new DOMParser().parseFromString(await response.text(), "text/html");
-        if (page.title) link.textContent = page.title;
+        // Unless the list turned to another language meanwhile.
+        if (page.title && link.href === href) link.textContent = page.title;
       } catch {
         // Unreachable (a page opened from a file): the file name stays.
       }
@@ -86,6 +108,13 @@ export class HelpPanel {
 
   show(page = this.start) {
     if (!this.dialog.open) {
+      // The contents in the page's language: read at the first show (a page whose help stays
+      // closed fetches none of it), and again when the language has changed since.
+      const base = folderInLanguage(this.folder);
+      if (base.href !== this.base?.href) {
+        this.base = base;
+        this.listContents();
+      }
       this.dialog.showModal();
       this.visited = [];
       this.current = -1;

@@ -1,6 +1,6 @@
 """The launcher page in headless Chromium: the five films in the launcher's order with its
 captions, Play opening each film's page, the link to dravik's page, the help panel with its
-pages, and a window that fits a laptop's and a projector's screen without sideways scrolling."""
+pages in the page's language, and a window that fits a laptop's and a projector's screen without sideways scrolling."""
 import os
 import sys
 import urllib.parse
@@ -134,6 +134,33 @@ def check_help(driver, url):
     check(driver.execute_script("return history.length") == history, "help pages went into the page's history")
 
 
+def check_help_follows_the_language(driver):
+    """The panel opens the pages in the page's language (<html lang>, which the language choice
+    sets), the translated ones where the build made them, and English again after a switch back."""
+    dialog = driver.find_element(By.CSS_SELECTOR, "dialog.help-panel")
+    wait = WebDriverWait(driver, 30)
+    frame_path = 'return document.querySelector(".help-page").contentWindow.location.pathname;'
+    titles = 'return [...document.querySelectorAll(".help-contents a")].map(a => a.textContent);'
+    for lang, start, path, film_page in [("de", "Die Startseite", "/help/de/web/", "Die Filmseite"),
+                                         ("de-AT", "Die Startseite", "/help/de/web/", "Die Filmseite"),
+                                         ("en", "The start page", "/help/web/", "The film page")]:
+        driver.execute_script("document.documentElement.lang = arguments[0];", lang)
+        ActionChains(driver).send_keys(Keys.F1).perform()
+        wait.until(lambda d: dialog.get_attribute("open") is not None and frame_title(d) == start)
+        check(driver.execute_script(frame_path).endswith(path + "launcher_page.html"),
+              f"lang={lang}: help opened {driver.execute_script(frame_path)}")
+        wait.until(lambda d: film_page in d.execute_script(titles))
+        # A link between the help's sets (to a film's page) stays in the language.
+        driver.switch_to.frame(driver.find_element(By.CSS_SELECTOR, ".help-page"))
+        check(driver.execute_script("return document.documentElement.lang") == lang.split("-")[0],
+              f"lang={lang}: the page says lang={driver.execute_script('return document.documentElement.lang')}")
+        driver.find_element(By.CSS_SELECTOR, 'a[href="../launcher/film_tovik.html"]').click()
+        driver.switch_to.default_content()
+        wait.until(lambda d: d.execute_script(frame_path).endswith(path.replace("/web/", "/launcher/") + "film_tovik.html"))
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        wait.until(lambda d: dialog.get_attribute("open") is None)
+
+
 def check_served_help(url):
     """Every page of launcher/help/ is served as it is, from the one source."""
     for page in sorted(os.listdir(HELP_DIR)):
@@ -151,6 +178,7 @@ with served_web() as url, chromium() as driver:
     check(projector["window"] > laptop["window"], f"the window does not grow on a projector: {laptop} {projector}")
     check_fits(driver, 1280, 800)
     check_help(driver, url)
+    check_help_follows_the_language(driver)
     check_served_help(url)
 
 if failures:
