@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for set in help man; do
-  po4a --no-translations "po/$set/po4a.cfg"
+  po4a --force --no-translations "po/$set/po4a.cfg"
 done
 "${BUILD_DIR:-build}/filmtools/chapter_template" "$PWD" "$PWD"/films/*/recipe > po/chapters/chapters.pot
 for po in po/chapters/*.po; do

@@ -33,7 +33,7 @@ for set in help man chapters; do
   if [[ $set != chapters ]]; then
     mkdir -p "$scratch/po/$set"
     cp "$source_dir/po/$set"/*.po "$source_dir/po/$set"/*.pot "$scratch/po/$set/"
-    (cd "$source_dir" && po4a --no-translations --srcdir "$source_dir" --destdir "$scratch" "po/$set/po4a.cfg" >/dev/null)
+    (cd "$source_dir" && po4a --force --no-translations --srcdir "$source_dir" --destdir "$scratch" "po/$set/po4a.cfg" >/dev/null)
   fi
   for po in "$scratch/po/$set"/*.po; do
     name=po/$set/$(basename "$po")
